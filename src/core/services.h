@@ -1,0 +1,64 @@
+#pragma once
+// Services the windows use that tests must be able to replace: modal message
+// dialogs, open and save dialogs, the Alt-key state, the dark-mode query and
+// opening web addresses and folders.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tessaly {
+
+struct MessageRequest
+{
+    enum class Icon { None, Note, Caution, Stop };
+    Icon icon = Icon::Note;
+    QString title;
+    QString message;     // the bold first text
+    QString explanation; // the smaller text below it
+    QString actionCaption = QStringLiteral("OK"); // default button
+    bool cancelShown = false;                      // a "Cancel" button
+    QString alternateCaption;                      // empty: no third button
+    bool alternateIsCancel = false;                // Esc presses the alternate button
+};
+
+enum class MessageAnswer { Action, Alternate, Cancel };
+
+namespace Services {
+
+using MessageHandler = std::function<MessageAnswer(const MessageRequest &, QWidget *parent)>;
+using FileDialogHandler = std::function<QString(QWidget *parent, const QString &title,
+                                                const QString &suggested, const QString &filter)>;
+using UrlHandler = std::function<void(const QUrl &)>;
+
+// A modal message with up to three buttons.
+MessageAnswer showMessage(const MessageRequest &request, QWidget *parent = nullptr);
+// A plain alert with one text and an OK button.
+void alert(const QString &text, QWidget *parent = nullptr);
+
+// Open and save dialogs; an empty text when cancelled.
+QString openFileName(QWidget *parent, const QString &title, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &title, const QString &suggestedName,
+                     const QString &filter);
+
+// The Alt (Option) key held right now.
+bool altKeyDown();
+// Dark appearance of the system, read from the palette.
+bool isDarkMode();
+
+// Opens a web address or a local folder in the system's browser.
+void openUrl(const QUrl &url);
+
+// Test hooks: replace a service; an empty function or nullopt restores it.
+void setMessageHandler(MessageHandler handler);
+void setOpenFileHandler(FileDialogHandler handler);
+void setSaveFileHandler(FileDialogHandler handler);
+void setUrlHandler(UrlHandler handler);
+void setAltKeyOverride(std::optional<bool> held);
+void setDarkModeOverride(std::optional<bool> dark);
+
+} // namespace Services
+} // namespace tessaly

@@ -1,0 +1,233 @@
+#pragma once
+// The main editor window: holds the document (the grid list model, the
+// blanked tiles and the canvas settings) and every piece of window-wide view
+// state. The other windows and commands act on the document through it.
+//
+// Methods are implemented in the folder of the part of the program they
+// belong to: the form and window events here, BuildGrid in render/, the
+// composition, refresh path and view in canvas/, the grid list editing in
+// gridlist/, files in files/, exports in exports/.
+
+#include "document/griddocument.h"
+#include "document/palette.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QScrollBar;
+class QSlider;
+class QTableView;
+class QTimer;
+class QPainter;
+
+namespace tessaly {
+
+class EditorCanvas;
+class LabelClass;
+class medButton;
+class optionTimer;
+class SegmentedControl;
+class UpDownArrows;
+class ColourSwatch;
+class ResizerGrip;
+class MainMenuBar;
+
+class Window1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The one main window, created on first use.
+    static Window1 *instance();
+    static bool exists();
+    ~Window1() override;
+
+    GridDocument *document() const { return m_document; }
+
+    // ---- State (window-wide; read and written by every part of the program) ----
+    QString bgOveride = QStringLiteral("Normal");
+    bool cellaction = false;
+    int column = 0;
+    bool GorC = false; // true: canvas view
+    QImage icon;       // logo picture
+    QString listState = QStringLiteral("normal");
+    bool logoCenter = false;
+    int maxsize = 32767;
+    int mHorizontalScrollBarLast = 0;
+    int mVerticalScrollBarLast = 0;
+    int mOldX = 0;
+    int mOldY = 0;
+    double mScale = 54.0;
+    int mStartY = 0;
+    int mXScroll = 0;
+    int mYScroll = 0;
+    QImage myBG;      // checkerboard backdrop of the editor canvas
+    bool openApp = true;
+    QImage OutCanvas; // the composed canvas
+    bool OutputIsOpen = false;
+    const PaletteTable *palette = nullptr;
+    int PicIndex = 0;
+    QString previous = QStringLiteral("Normal");
+    int prevListIndex = 0;
+    bool rebuild = false;
+    int row = 0;
+    int scaledWidth = 1;
+    int scaledHeight = 1;
+    int TextXPos = 0;
+    int TextYPos = 0;
+    bool win2Open = false;
+    bool withGrids = false;
+    std::array<int, 9> prevValues{};
+
+    // The canvas text position; mirrors the document's canvas settings.
+    int TP() const { return m_document->canvas().TP; }
+    QColor gradStartCol() const { return m_document->canvas().gradStartCol; }
+    const QList<Tile> &Blank() const { return m_document->Blank(); }
+
+    // ---- Controls (created by the form) ----
+    QFrame *midControlsGroup = nullptr;
+    QLineEdit *OutH = nullptr;
+    LabelClass *Label10 = nullptr;
+    medButton *AddGrid = nullptr;
+    medButton *DeleteGrid = nullptr;
+    LabelClass *totYlabel1 = nullptr;
+    QLineEdit *OutV = nullptr;
+    LabelClass *totYlabel2 = nullptr;
+    QCheckBox *stats = nullptr;
+    LabelClass *zoom = nullptr;
+    medButton *OnetoOnebtn = nullptr;
+    medButton *FitVbutton = nullptr;
+    medButton *FitHbutton = nullptr;
+    UpDownArrows *Scale = nullptr;
+    SegmentedControl *GridCanvas_select = nullptr;
+    QComboBox *TextPos = nullptr;
+    QComboBox *col_alpha = nullptr;
+    QLineEdit *CanvasText = nullptr;
+    LabelClass *Label21 = nullptr;
+    QCheckBox *dropShadow = nullptr;
+    LabelClass *T_CanvasText = nullptr;
+    LabelClass *Label20 = nullptr;
+    QCheckBox *T_Canvas = nullptr;
+    ColourSwatch *ColorPicker = nullptr;
+    LabelClass *originText = nullptr;
+    QCheckBox *originCursor = nullptr;
+    LabelClass *Label19 = nullptr;
+    LabelClass *statsText = nullptr;
+    QCheckBox *alt_text = nullptr;
+    QFrame *Rectangle3 = nullptr;
+    QFrame *Rectangle4 = nullptr;
+    ResizerGrip *Resizer2 = nullptr;
+    QComboBox *gridColourPopUp = nullptr;
+    LabelClass *gNlabel = nullptr;
+    QCheckBox *gridNumbers = nullptr;
+    QScrollBar *VerticalScrollBar = nullptr;
+    QScrollBar *HorizontalScrollBar = nullptr;
+    QCheckBox *Hscroll = nullptr;
+    QCheckBox *Vscroll = nullptr;
+    QSlider *SpeedSlide = nullptr;
+    LabelClass *Label13 = nullptr;
+    QSlider *SizeSlide = nullptr;
+    LabelClass *Label15 = nullptr;
+    QCheckBox *CursorColour = nullptr;
+    QTableView *GridsList = nullptr;
+    medButton *SaveAsCanvas = nullptr;
+    QLabel *deselectLabel = nullptr;
+    QCheckBox *Grid_Solo = nullptr;
+    QCheckBox *MaskMode = nullptr;
+    QTimer *updateTime = nullptr;
+    LabelClass *LabelClass01 = nullptr;
+    LabelClass *LabelClass02 = nullptr;
+    LabelClass *LabelClass03 = nullptr;
+    LabelClass *LabelClass04 = nullptr;
+    LabelClass *LabelClass05 = nullptr;
+    medButton *LiveBtn = nullptr;
+    EditorCanvas *Canvas1 = nullptr;
+    medButton *SaveAsGrid = nullptr;
+    optionTimer *optionTimer1 = nullptr;
+
+    // ---- Menu items of the window's menu bar ----
+    QAction *menuItem(const QString &name) const;
+    QAction *FileClose() const { return menuItem(QStringLiteral("FileClose")); }
+    QAction *ViewCanvas() const { return menuItem(QStringLiteral("ViewCanvas")); }
+    QAction *ViewGrid() const { return menuItem(QStringLiteral("ViewGrid")); }
+    QAction *saveGridCanvasMenu() const { return menuItem(QStringLiteral("saveGridCanvasMenu")); }
+
+    // ---- Renderer (render/) ----
+    // Renders row index's test pattern into the row's picture.
+    void BuildGrid(int index);
+
+    // ---- Composition and view (canvas/) ----
+    void UpdateScreen(bool full);
+    void OutCanvasUpdate(bool renderAll);
+    void OutCursor();
+    void OutMask();
+    void canvasGridSelect(int view);
+    void createBuffer();
+    void bgGrid(int width, int height);
+    void FitH();
+    void FitV();
+    void OnetoOne();
+    void zoomIn();
+    void zoomOut();
+    void Canvas1_Paint(QPainter &g, const QRect &area);
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas1_MouseDrag(int x, int y);
+    void Canvas1_MouseUp(int x, int y, Qt::KeyboardModifiers modifiers);
+    bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY, bool altHeld);
+    bool Canvas1_KeyDown(int key);
+    void HorizontalScrollBar_ValueChanged();
+    void VerticalScrollBar_ValueChanged();
+
+    // ---- Grid list editing (gridlist/) ----
+    void createGrid();
+    void DeleteList();
+    void hCenter();
+    void vCenter();
+    bool statsWarning();
+
+    // ---- Files (files/) ----
+    void LoadFileXml(const QString &path = QString());
+    void LoadFile(const QString &path = QString());
+    void SaveFileXml(bool asDefault);
+    void saveCanvas();
+    void saveGrid();
+
+    // ---- Exports (exports/) ----
+    void AfterEffect(bool includeGrids);
+    void ResolumeExport();
+    void svgExport();
+
+    // ---- Window events ----
+    bool Event_CancelClosing();
+    void Event_Closing();
+    bool Event_KeyDown(const QString &key);
+    void Event_KeyUp(const QString &key);
+    void Event_Opening();
+    void Event_Resized();
+    void Event_Activated();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Window1();
+    void CreateControls();
+
+    GridDocument *m_document = nullptr;
+    bool m_opened = false;
+};
+
+} // namespace tessaly
