@@ -26,8 +26,9 @@ bool logoExists(int number)
 QImage loadDropLogo()
 {
     qreal ratio = 1.0;
-    if (qGuiApp && qGuiApp->primaryScreen())
-        ratio = qGuiApp->primaryScreen()->devicePixelRatio();
+    const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (gui && gui->primaryScreen())
+        ratio = gui->primaryScreen()->devicePixelRatio();
     QString name = QStringLiteral(":/pictures/DropLogo.png");
     int scale = 1;
     if (ratio > 2.0) {

@@ -63,7 +63,6 @@ TessalyApp::TessalyApp(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tessaly"));
-    setApplicationDisplayName(QStringLiteral("Tessaly"));
     setApplicationVersion(QString::fromLatin1(ShortVersion));
     setOrganizationName(QStringLiteral(TESSALY_COMPANY));
     setDesktopFileName(QStringLiteral("tessaly"));

@@ -1,6 +1,8 @@
 #include "core/filetypes.h"
 #include "core/pictures.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QTest>
 
 using namespace tessaly;
@@ -201,6 +203,23 @@ private slots:
                  QStringLiteral("/a/Grid List x.ty3"));
         QCOMPARE(GridFileType::ty3().withExtension(QStringLiteral("/a/b.TY3")), QStringLiteral("/a/b.TY3"));
         QCOMPARE(allFileTypes().size(), 7);
+    }
+
+    void packagingRegistersTheOwnTypes()
+    {
+        // The desktop's MIME registration must name the same kinds and globs.
+        QFile f(QStringLiteral(TESSALY_TEST_DATA "/../../../packaging/tessaly-mime.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(&f));
+        QHash<QString, QString> globs;
+        for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("mime-type")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("mime-type")))
+            globs.insert(e.attribute(QStringLiteral("type")),
+                         e.firstChildElement(QStringLiteral("glob")).attribute(QStringLiteral("pattern")));
+        QCOMPARE(globs.size(), 3);
+        for (const FileType *t : {&GridFileType::ty2(), &GridFileType::ty3(), &GridFileType::lts()})
+            QCOMPARE(globs.value(t->mimeType), QStringLiteral("*.") + t->extensions.first());
     }
 };
 
