@@ -208,7 +208,7 @@ private slots:
     void packagingRegistersTheOwnTypes()
     {
         // The desktop's MIME registration must name the same kinds and globs.
-        QFile f(QStringLiteral(TESSALY_TEST_DATA "/../../../packaging/tessaly-mime.xml"));
+        QFile f(QStringLiteral(TESSALY_SOURCE_DIR "/packaging/tessaly-mime.xml"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QDomDocument doc;
         QVERIFY(doc.setContent(&f));
