@@ -4,10 +4,25 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
+#include <typeinfo>
+
+namespace {
+// Last resort for an exception that escapes outside the event loop's guard
+// (another thread, a destructor): say what it was before the program ends.
+[[noreturn]] void reportTermination()
+{
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    std::fprintf(stderr, "Tessaly ended on an unhandled exception: %s\n", type ? type->name() : "none");
+    std::abort();
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    std::set_terminate(reportTermination);
     tessaly::TessalyApp app(argc, argv);
 
     // Files named on the command line are documents handed over by the system.
