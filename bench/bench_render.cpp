@@ -55,7 +55,8 @@ QImage sampleLogo()
 RenderInputs everyOption(int tileX, int tileY, double cols, double rows, const QString &name)
 {
     RenderInputs in;
-    in.row.text = {QString::number(tileX), QString::number(tileY), Str(cols), Str(rows), "0", "0", name};
+    in.row.text = {QString::number(tileX), QString::number(tileY), QString::number(cols, 'g', 17),
+                   QString::number(rows, 'g', 17), "0", "0", name};
     in.row.background = QStringLiteral("25% Colour");
     in.row.type = QStringLiteral("P2.6");
     for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
@@ -151,29 +152,40 @@ int main(int argc, char **argv)
         double cols, rows;
     };
     const Case cases[] = {
-        {"1920x1080 (84 px tiles)", 84, 84, 1920.0 / 84, 1080.0 / 84},
-        {"3840x2160 (84 px tiles)", 84, 84, 3840.0 / 84, 2160.0 / 84},
-        {"16000x8000 (84 px tiles)", 84, 84, 16000.0 / 84, 8000.0 / 84},
+        {"1920x1080, 84 px tiles", 84, 84, 1920.0 / 84, 1080.0 / 84},
+        {"3840x2160, 84 px tiles", 84, 84, 3840.0 / 84, 2160.0 / 84},
+        {"3840x2160, 120 px tiles", 120, 120, 32, 18},
+        {"16000x8000, 160 px tiles", 160, 160, 100, 50},
     };
     QTextStream out(stdout);
     out << "render pass, every overlay on, tile IDs shown; median of " << runs << " runs\n";
+    // BENCH_ONLY=<case number from 1> restricts the run to one case (profiling).
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
+    int number = 0;
     for (const Case &c : cases) {
         for (const bool grad : {false, true}) {
+            if (only > 0 && ++number != only)
+                continue;
             RenderInputs in = everyOption(c.tileX, c.tileY, c.cols, c.rows, QStringLiteral("Benchmark Wall"));
             in.row.setCheck(ColGrad, grad);
             std::vector<double> pass, fill;
             QSize size;
+            // One warm-up of each, then each measured in its own loop so that
+            // both meet the allocator in the same steady state.
+            size = renderGrid(in).picture.size();
+            for (int i = 0; i < runs + 1; ++i) {
+                QElapsedTimer t;
+                t.start();
+                QImage plain(size, QImage::Format_ARGB32_Premultiplied);
+                plain.fill(Qt::transparent);
+                if (i > 0)
+                    fill.push_back(t.nsecsElapsed() / 1e6);
+            }
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer t;
                 t.start();
                 const RenderResult r = renderGrid(in);
                 pass.push_back(t.nsecsElapsed() / 1e6);
-                size = r.picture.size();
-
-                t.restart();
-                QImage plain(size, QImage::Format_ARGB32_Premultiplied);
-                plain.fill(Qt::transparent);
-                fill.push_back(t.nsecsElapsed() / 1e6);
             }
             const double p = medianMs(pass), f = medianMs(fill);
             out << QString::asprintf("%-26s %-13s picture %5dx%-5d  pass %8.1f ms  fill %7.1f ms  ratio %5.2f\n",

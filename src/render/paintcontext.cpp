@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace tessaly {
@@ -34,10 +35,20 @@ QImage PaintContext::newPicture(double w, double h)
 {
     if (!sizeFits(w, h))
         return QImage();
-    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image; // out of memory: the caller sees a null picture
-    image.fill(Qt::transparent);
+    // Zeroed memory is fully transparent already: taking it from calloc
+    // spares a pass over the whole picture (large blocks come from the
+    // system as zero pages), so the picture is written once, by the drawing.
+    const int width = int(w), height = int(h);
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    void *bits = std::calloc(size_t(height), size_t(bytesPerLine));
+    if (!bits)
+        return QImage(); // out of memory: the caller sees a null picture
+    QImage image(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+                 [](void *p) { std::free(p); }, bits);
+    if (image.isNull()) {
+        std::free(bits);
+        return image;
+    }
     image.setDotsPerMeterX(DotsPerMeter72);
     image.setDotsPerMeterY(DotsPerMeter72);
     return image;

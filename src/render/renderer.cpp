@@ -99,12 +99,12 @@ QColor overrideColour(const QString &name, bool *known)
     return QColor();
 }
 
-// One gradient tile as a column of one pixel, rows i = 0 .. h - 1 blending a
-// into b by t = i / h in the program's channels (alpha 0 opaque), each
-// channel truncated.
-QImage gradientStrip(const QColor &a, const QColor &b, int h)
+// One gradient tile, rows i = 0 .. h - 1 blending a into b by t = i / h in
+// the program's channels (alpha 0 opaque), each channel truncated. The tile
+// is w pixels wide, or a column of one pixel to be stretched when w is 1.
+QImage gradientTile(const QColor &a, const QColor &b, int w, int h)
 {
-    QImage strip(1, h, QImage::Format_ARGB32_Premultiplied);
+    QImage tile(w, h, QImage::Format_ARGB32_Premultiplied);
     const quint32 va = colourToValue(a);
     const quint32 vb = colourToValue(b);
     const auto ch = [](quint32 v, int shift) { return double((v >> shift) & 0xFF); };
@@ -115,10 +115,18 @@ QImage gradientStrip(const QColor &a, const QColor &b, int h)
             const double v = ch(va, shift) * (1 - t) + ch(vb, shift) * t;
             out |= (quint32(std::clamp<qint64>(trunc64(v), 0, 255)) << shift);
         }
-        *reinterpret_cast<QRgb *>(strip.scanLine(i)) = qPremultiply(colourFromValue(out).rgba());
+        const QRgb pixel = qPremultiply(colourFromValue(out).rgba());
+        QRgb *line = reinterpret_cast<QRgb *>(tile.scanLine(i));
+        std::fill(line, line + w, pixel);
     }
-    return strip;
+    return tile;
 }
+
+// Gradient tiles of one pass: tiles of the same colours and size look alike,
+// so each is made once. Tiles up to this many pixels are kept whole and drawn
+// as they are; larger ones keep one column and are stretched, so that the
+// pass never holds a second picture as large as the grid's.
+constexpr qint64 WholeGradientTileLimit = 512 * 512;
 
 struct Pass
 {
@@ -198,8 +206,7 @@ void Pass::tileLoop()
             edgeColours = list;
     }
 
-    // Gradient tiles of the same colours and height look alike: one strip each.
-    std::map<std::tuple<QRgb, QRgb, int>, QImage> strips;
+    std::map<std::tuple<QRgb, QRgb, int, int>, QImage> gradients;
 
     qint64 x = 0, y = 0;
     int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
@@ -219,11 +226,15 @@ void Pass::tileLoop()
                     const bool odd = (c % 2) == 1;
                     const QColor a = odd ? in.gradStartCol : tileColour;
                     const QColor b = odd ? tileColour : in.gradStartCol;
-                    const auto key = std::make_tuple(a.rgba(), b.rgba(), h);
-                    auto it = strips.find(key);
-                    if (it == strips.end())
-                        it = strips.emplace(key, gradientStrip(a, b, h)).first;
-                    g.drawPicture(it->second, double(x), double(y), w, h, 0, 0, 1, h);
+                    const bool whole = qint64(w) * h <= WholeGradientTileLimit;
+                    const auto key = std::make_tuple(a.rgba(), b.rgba(), whole ? w : 1, h);
+                    auto it = gradients.find(key);
+                    if (it == gradients.end())
+                        it = gradients.emplace(key, gradientTile(a, b, whole ? w : 1, h)).first;
+                    if (whole)
+                        g.drawPicture(it->second, double(x), double(y));
+                    else
+                        g.drawPicture(it->second, double(x), double(y), w, h, 0, 0, 1, h);
                 }
             } else if (flag) {
                 if (logging())
