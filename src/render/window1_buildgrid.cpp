@@ -1,8 +1,98 @@
 // Window1::BuildGrid: gathers a row's inputs and renders its test pattern.
 #include "document/window1.h"
 
+#include "core/debuglog.h"
+#include "core/pictures.h"
+#include "core/platform.h"
+#include "core/prefs.h"
+#include "core/tessalyapp.h"
+#include "render/renderer.h"
+
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QTableView>
+
 namespace tessaly {
 
-void Window1::BuildGrid(int) {}
+namespace {
+
+// The grid list's selected row, -1 when none.
+int selectedGridRow(const QTableView *list, int fallback)
+{
+    if (!list)
+        return fallback;
+    const QItemSelectionModel *selection = list->selectionModel();
+    if (!selection)
+        return fallback;
+    const QModelIndexList rows = selection->selectedRows();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    const QModelIndexList cells = selection->selectedIndexes();
+    return cells.isEmpty() ? -1 : cells.first().row();
+}
+
+} // namespace
+
+void Window1::BuildGrid(int index)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (DebugLog::enabled())
+        debugLog(QStringLiteral("BuildGrid") + Str(index));
+
+    GridDocument *doc = document();
+    // A row outside the list renders nothing (never another row).
+    if (!doc || !doc->isValidRow(index)) {
+        rebuild = false;
+        debugTiming(QStringLiteral("BuildGrid in ("), timer);
+        return;
+    }
+
+    RenderInputs in;
+    in.row = doc->rowAt(index);
+    in.row.picture = QImage(); // the pass never reads the old picture
+    in.rowIndex = index;
+    in.canvas = doc->canvas();
+    in.palette = palette ? palette : &PaletteTable::standard();
+    in.blank = doc->Blank();
+    in.gradStartCol = doc->canvas().gradStartCol;
+
+    if (Prefs *prefs = PreferencesModule::Preferences()) {
+        // A first reading of a missing key stores its default; the second answers it.
+        prefs->textValue(QStringLiteral("CustomColour"));
+        in.customColour = prefs->textValue(QStringLiteral("CustomColour"));
+        in.halfTilePos = sameText(prefs->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
+        in.halfTileCol = sameText(prefs->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
+        in.defRasterSize = prefs->intValue(QStringLiteral("defRasterSize"));
+        in.brCursor = prefs->boolValue(QStringLiteral("brCursor"));
+        in.omitWeight = prefs->boolValue(QStringLiteral("omitWeight"));
+    }
+    if (TessalyApp *app = App()) {
+        in.types = app->types;
+        in.logoOpacity = app->logoOpacity;
+    }
+    in.logo = icon;
+    in.logoCenter = logoCenter;
+    in.canvasView = GorC;
+    in.selectedRow = selectedGridRow(GridsList, row);
+    in.win2Open = win2Open;
+    in.bgOveride = bgOveride;
+    in.colorbars = projectPicture(ProjectPicture::Colorbars);
+    in.scaleFactor = devicePixelRatioF();
+
+    RenderResult result = renderGrid(in);
+    if (result.outcome != RenderResult::Outcome::Rendered) {
+        // Nothing current to show: the row's earlier picture would show
+        // settings it no longer has.
+        doc->setPicture(index, QImage());
+        return;
+    }
+
+    doc->setPicture(index, result.picture);
+    scaledWidth = scaledSide(result.picture.width(), mScale);
+    scaledHeight = scaledSide(result.picture.height(), mScale);
+    rebuild = false;
+    debugTiming(QStringLiteral("BuildGrid in ("), timer);
+}
 
 } // namespace tessaly

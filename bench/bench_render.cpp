@@ -1,0 +1,198 @@
+// Render pass benchmark: renders grids with every overlay on and tile IDs
+// shown, and compares the median time of a pass with one allocation and fill
+// of a picture of the same size, measured in the same run.
+//
+//   bench_render [runs]           timings (default 9 runs per size)
+//   bench_render --png <folder>   writes sample renders as PNG files to look at
+#include "core/platform.h"
+#include "render/renderer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+using namespace tessaly;
+
+namespace {
+
+QImage sampleBars()
+{
+    // Seven bars and a lower strip, 1920 x 330, like the shipped picture.
+    QImage bars(1920, 330, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&bars);
+    const QColor colours[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+    for (int i = 0; i < 7; ++i)
+        p.fillRect(QRectF(i * 1920.0 / 7, 0, 1920.0 / 7 + 1, 250), colours[i]);
+    for (int i = 0; i < 8; ++i)
+        p.fillRect(QRectF(i * 240, 250, 240, 80), QColor::fromHsv(0, 0, i * 255 / 7));
+    return bars;
+}
+
+QImage sampleLogo()
+{
+    QImage logo(400, 200, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 140, 220));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, 400, 200), 40, 40);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPixelSize(90);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 400, 200), Qt::AlignCenter, QStringLiteral("LOGO"));
+    return logo;
+}
+
+RenderInputs everyOption(int tileX, int tileY, double cols, double rows, const QString &name)
+{
+    RenderInputs in;
+    in.row.text = {QString::number(tileX), QString::number(tileY), QString::number(cols, 'g', 17),
+                   QString::number(rows, 'g', 17), "0", "0", name};
+    in.row.background = QStringLiteral("25% Colour");
+    in.row.type = QStringLiteral("P2.6");
+    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+        in.row.setCheck(c, c != ColGrad);
+    in.canvas.textColour = QColor(0xFF, 0xFF, 0xFF);
+    in.canvas.dropShadow = true;
+    in.canvas.largeText = true;
+    ledType t;
+    t.pn = QStringLiteral("P2.6");
+    t.hSize = 500;
+    t.vSize = 500;
+    t.pwr = 190;
+    t.weight = 7.5;
+    in.types = {t};
+    in.logo = sampleLogo();
+    in.colorbars = sampleBars();
+    in.blank = {{0, 2, 2, true}};
+    return in;
+}
+
+double medianMs(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int writePngs(const QString &folder)
+{
+    QDir().mkpath(folder);
+    struct Sample
+    {
+        QString file;
+        RenderInputs in;
+    };
+    std::vector<Sample> samples;
+    samples.push_back({"every-option-large-text.png", everyOption(84, 168, 15.5, 4.5, "Main\\nWall")});
+    {
+        RenderInputs in = everyOption(84, 168, 15.5, 4.5, "Main Wall");
+        in.canvas.largeText = false;
+        in.halfTileCol = true;
+        in.halfTilePos = false;
+        in.canvas.tileIdStyle = IdColumnLetters;
+        samples.push_back({"every-option-compact.png", in});
+    }
+    {
+        RenderInputs in = everyOption(64, 64, 12, 6, "Gradient");
+        in.row.setCheck(ColGrad, true);
+        in.row.background = QStringLiteral("Rainbow");
+        in.canvas.gridColour = 2;
+        samples.push_back({"gradient-tiles.png", in});
+    }
+    {
+        RenderInputs in = everyOption(100, 100, 8, 4, "Sweep");
+        in.row.background = QStringLiteral("Full H Colour sweep");
+        in.canvas.tileIdStyle = IdSequential;
+        samples.push_back({"h-sweep.png", in});
+    }
+    {
+        RenderInputs in = everyOption(96, 96, 8, 5, "Flag");
+        in.row.background = QStringLiteral("Freedom Flag");
+        in.canvas.gridColour = 1;
+        samples.push_back({"flag.png", in});
+    }
+    {
+        RenderInputs in = everyOption(168, 84, 4, 10, "Tall grid");
+        in.logoCenter = true;
+        samples.push_back({"tall-centred-logo.png", in});
+    }
+    QTextStream out(stdout);
+    for (const Sample &s : samples) {
+        const RenderResult r = renderGrid(s.in);
+        const QString path = QDir(folder).filePath(s.file);
+        r.picture.save(path);
+        out << path << " " << r.picture.width() << "x" << r.picture.height() << "\n";
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--png"))
+        return writePngs(args.at(2));
+    const int runs = args.size() >= 2 ? std::max(1, args.at(1).toInt()) : 9;
+
+    struct Case
+    {
+        const char *label;
+        int tileX, tileY;
+        double cols, rows;
+    };
+    const Case cases[] = {
+        {"1920x1080, 84 px tiles", 84, 84, 1920.0 / 84, 1080.0 / 84},
+        {"3840x2160, 84 px tiles", 84, 84, 3840.0 / 84, 2160.0 / 84},
+        {"3840x2160, 120 px tiles", 120, 120, 32, 18},
+        {"16000x8000, 160 px tiles", 160, 160, 100, 50},
+    };
+    QTextStream out(stdout);
+    out << "render pass, every overlay on, tile IDs shown; median of " << runs << " runs\n";
+    // BENCH_ONLY=<case number from 1> restricts the run to one case (profiling).
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
+    int number = 0;
+    for (const Case &c : cases) {
+        for (const bool grad : {false, true}) {
+            if (only > 0 && ++number != only)
+                continue;
+            RenderInputs in = everyOption(c.tileX, c.tileY, c.cols, c.rows, QStringLiteral("Benchmark Wall"));
+            in.row.setCheck(ColGrad, grad);
+            std::vector<double> pass, fill;
+            QSize size;
+            // One warm-up of each, then each measured in its own loop so that
+            // both meet the allocator in the same steady state.
+            size = renderGrid(in).picture.size();
+            for (int i = 0; i < runs + 1; ++i) {
+                QElapsedTimer t;
+                t.start();
+                QImage plain(size, QImage::Format_ARGB32_Premultiplied);
+                plain.fill(Qt::transparent);
+                if (i > 0)
+                    fill.push_back(t.nsecsElapsed() / 1e6);
+            }
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const RenderResult r = renderGrid(in);
+                pass.push_back(t.nsecsElapsed() / 1e6);
+            }
+            const double p = medianMs(pass), f = medianMs(fill);
+            out << QString::asprintf("%-26s %-13s picture %5dx%-5d  pass %8.1f ms  fill %7.1f ms  ratio %5.2f\n",
+                                     c.label, grad ? "gradient" : "plain fills", size.width(), size.height(), p, f,
+                                     f > 0 ? p / f : 0.0);
+            out.flush();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The drawing context of one picture, as the render stages use it: a state
+// (drawing colour, text size, bold, transparency, pen size) that one stage
+// leaves and the next finds, on top of a QPainter.
+//
+// Conventions kept here and nowhere else:
+// - positions and sizes are floating-point pixels; fills, lines and outlines
+//   are drawn without anti-aliasing so that pixels are exact;
+// - outlines of rectangles and ovals stay inside their box;
+// - every draw blends over the picture by the colour's alpha;
+// - text is drawn with its baseline at y, carriage returns (and line feeds)
+//   break lines, and a text size of 0 or less draws and measures nothing;
+// - text sizes are pixels (the picture is 72 dpi, so a point is a pixel) and
+//   may be fractional; "Helvetica" resolves to the installed metric-compatible
+//   sans (Nimbus Sans);
+// - measured heights follow one wrap rule, see stringHeight().
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tessaly {
+
+class PaintContext
+{
+public:
+    static constexpr int MaxSide = 32767;
+
+    // True when a picture of w x h can be made: each side 1 to 32767.
+    static bool sizeFits(double w, double h);
+    // A new picture, fully transparent, 72 dpi; a null image when a side lies
+    // outside 1..32767 (nothing is allocated then).
+    static QImage newPicture(double w, double h);
+
+    // Maps the font names the program asks for onto installed fonts; run once
+    // by every PaintContext, cheap after the first call.
+    static void installFontSubstitutions();
+
+    explicit PaintContext(QImage *picture);
+    ~PaintContext();
+    PaintContext(const PaintContext &) = delete;
+    PaintContext &operator=(const PaintContext &) = delete;
+
+    QImage *picture() const { return m_picture; }
+
+    // ---- State ----
+    void setColour(const QColor &colour) { m_colour = colour; }
+    QColor colour() const { return m_colour; }
+    void setTextSize(double pixels);
+    double textSize() const { return m_textSize; }
+    void setBold(bool bold);
+    bool bold() const { return m_bold; }
+    // Percent, 0 opaque to 100 invisible; applies to everything drawn.
+    void setTransparency(double percent);
+    double transparency() const { return m_transparency; }
+    void setPenSize(int pixels) { m_penSize = pixels < 1 ? 1 : pixels; }
+    int penSize() const { return m_penSize; }
+
+    // ---- Drawing, in the drawing colour ----
+    void fillRect(double x, double y, double w, double h);
+    // Outline inside the box x..x+w-1, y..y+h-1.
+    void drawRect(double x, double y, double w, double h);
+    void drawLine(double x1, double y1, double x2, double y2);
+    // Outline of the oval inside the box, touching its sides.
+    void drawOval(double x, double y, double w, double h);
+    // Clears to full transparency, whatever the colour.
+    void clearRect(double x, double y, double w, double h);
+    // Text, baseline of the first line at y; no wrapping.
+    void drawText(const QString &text, double x, double baseline);
+
+    // ---- Pictures ----
+    // Whole picture at its own size with its top-left corner at (x, y).
+    void drawPicture(const QImage &image, double x, double y);
+    // Source area scaled into the destination. A source area reaching past
+    // the picture draws only the part that exists, where it would have gone.
+    void drawPicture(const QImage &image, double dx, double dy, double dw, double dh,
+                     double sx, double sy, double sw, double sh, bool smooth = false);
+
+    // ---- Measuring, in the current font ----
+    // Width of the widest line.
+    double stringWidth(const QString &text);
+    // Height of the text wrapped at wrapWidth (0 or less: no wrapping).
+    // Lines break at carriage returns and line feeds; a line wider than the
+    // wrap width breaks at blanks, and a word wider than it breaks between
+    // characters (at least one character per line). n lines measure n line
+    // steps (lineStep()), so a text's height divided by one line's height
+    // counts its lines.
+    double stringHeight(const QString &text, double wrapWidth);
+    int lineCount(const QString &text, double wrapWidth);
+    // The distance between two baselines in drawText and the height of one
+    // measured line: the font's height or line spacing, the larger, rounded
+    // up to whole pixels.
+    double lineStep();
+
+    // Splits a text at CR, CR LF and LF.
+    static QStringList splitLines(const QString &text);
+
+private:
+    const QFontMetricsF &metrics();
+    void applyFont();
+    int wrappedLines(const QString &paragraph, double wrap);
+
+    QImage *m_picture;
+    QPainter m_painter;
+    QColor m_colour = Qt::black;
+    double m_textSize = 12.0;
+    bool m_bold = false;
+    double m_transparency = 0.0;
+    int m_penSize = 1;
+    bool m_fontApplied = false;
+
+    struct MetricsEntry
+    {
+        double size;
+        bool bold;
+        QFontMetricsF metrics;
+    };
+    std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes
+    int m_currentMetrics = -1;
+};
+
+} // namespace tessaly

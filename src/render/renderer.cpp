@@ -1,0 +1,730 @@
+#include "render/renderer.h"
+
+#include "core/debuglog.h"
+#include "core/platform.h"
+#include "render/paintcontext.h"
+
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace tessaly {
+
+// The large-text label reports its line arithmetic here; enable with
+// QT_LOGGING_RULES="tessaly.render.label.debug=true".
+Q_LOGGING_CATEGORY(lcRenderLabel, "tessaly.render.label", QtInfoMsg)
+
+namespace {
+
+// A colour written as the program's literal &cRRGGBB (opaque).
+QColor opaque(quint32 rgb) { return colourFromValue(rgb & 0xFFFFFFu); }
+
+const QColor DarkGrey = opaque(0x3F3F3F);
+const QColor Black = opaque(0x000000);
+const QColor White = opaque(0xFFFFFF);
+const QColor Red = opaque(0xFF0000);
+const QColor Green = opaque(0x00FF00);
+const QColor Blue = opaque(0x0000FF);
+const QColor Cyan = opaque(0x00FFFF);
+const QColor Magenta = opaque(0xFF00FF);
+const QColor Yellow = opaque(0xFFFF00);
+const QColor IdGrey = opaque(0x656565);
+const QColor Shadow = colourFromValue(0x7F000000u); // &c0000007F
+
+// Truncates toward zero into 64 bits; NaN and infinities give 0 or a limit.
+qint64 trunc64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double t = std::trunc(v);
+    if (t >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (t <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(t);
+}
+
+// Integer division that drops the remainder (toward zero).
+int idiv(int a, int b) { return b == 0 ? 0 : a / b; }
+
+bool logging() { return DebugLog::enabled(); }
+void dlog(const QString &text) { DebugLog::instance().log(text); }
+
+enum class Side { None, First, Last }; // top/left or bottom/right
+
+QList<QColor> initialEdgeColours()
+{
+    return {Black, Magenta, Cyan, Yellow, Blue, Green, Red, White};
+}
+
+// The edge colour list of a mode, or an empty list when the mode keeps the
+// list it finds (mode 1 and no mode selected).
+QList<QColor> edgeColoursForMode(int mode, const QString &background)
+{
+    const bool rgb = background.endsWith(QLatin1String("RGB"), Qt::CaseInsensitive);
+    const bool cmy = background.endsWith(QLatin1String("CMY"), Qt::CaseInsensitive);
+    if (mode == 0) {
+        if (rgb)
+            return {Black, Magenta, Cyan, Yellow, White};
+        if (cmy)
+            return {Black, Red, Green, Blue, White};
+        return initialEdgeColours();
+    }
+    if (mode == 2) {
+        if (rgb)
+            return {Black, Green, Blue, Red, White};
+        return {Black, Red, Green, Blue, White};
+    }
+    return {};
+}
+
+QColor overrideColour(const QString &name, bool *known)
+{
+    static const std::pair<const char *, quint32> table[] = {
+        {"Red", 0xFF0000}, {"Green", 0x00FF00}, {"Blue", 0x0000FF},
+        {"Cyan", 0x00FFFF}, {"Magenta", 0xFF00FF}, {"Yellow", 0xFFFF00},
+    };
+    for (const auto &e : table) {
+        if (sameText(name, QLatin1String(e.first))) {
+            *known = true;
+            return opaque(e.second);
+        }
+    }
+    *known = false;
+    return QColor();
+}
+
+// One gradient tile, rows i = 0 .. h - 1 blending a into b by t = i / h in
+// the program's channels (alpha 0 opaque), each channel truncated. The tile
+// is w pixels wide, or a column of one pixel to be stretched when w is 1.
+QImage gradientTile(const QColor &a, const QColor &b, int w, int h)
+{
+    QImage tile(w, h, QImage::Format_ARGB32_Premultiplied);
+    const quint32 va = colourToValue(a);
+    const quint32 vb = colourToValue(b);
+    const auto ch = [](quint32 v, int shift) { return double((v >> shift) & 0xFF); };
+    for (int i = 0; i < h; ++i) {
+        const double t = double(i) / double(h);
+        quint32 out = 0;
+        for (int shift : {24, 16, 8, 0}) {
+            const double v = ch(va, shift) * (1 - t) + ch(vb, shift) * t;
+            out |= (quint32(std::clamp<qint64>(trunc64(v), 0, 255)) << shift);
+        }
+        const QRgb pixel = qPremultiply(colourFromValue(out).rgba());
+        QRgb *line = reinterpret_cast<QRgb *>(tile.scanLine(i));
+        std::fill(line, line + w, pixel);
+    }
+    return tile;
+}
+
+// Gradient tiles of one pass: tiles of the same colours and size look alike,
+// so each is made once. Tiles up to this many pixels are kept whole and drawn
+// as they are; larger ones keep one column and are stretched, so that the
+// pass never holds a second picture as large as the grid's.
+constexpr qint64 WholeGradientTileLimit = 512 * 512;
+
+struct Pass
+{
+    const RenderInputs &in;
+    PaintContext &g;
+    QString background;
+    int tileX = 0, tileY = 0;
+    double cols = 0, rows = 0;
+    int picWidth = 0, picHeight = 0;
+    QList<QColor> tileColours;
+    QList<QColor> edgeColours;
+    Side halfRow = Side::None;
+    Side halfCol = Side::None;
+    int lastW = 0; // the last tile's width and row height, as the loop leaves them
+    int lastH = 0;
+    int colourBarHeight = 0;
+    QRect logoRect;
+    bool compactTwoPart = false;
+
+    Pass(const RenderInputs &inputs, PaintContext &context) : in(inputs), g(context) {}
+
+    bool is(const char *pattern) const { return sameText(background, QLatin1String(pattern)); }
+
+    void sweeps();
+    void tileLoop();
+    void overlays();
+    void label();
+    void largeTextLabel(int shorterSide);
+    void compactLabel();
+    void blankTiles();
+};
+
+void Pass::sweeps()
+{
+    if (is("Full H Colour sweep")) {
+        if (logging())
+            dlog(QStringLiteral("Full H Colour Sweep ") + Str(picWidth));
+        // The line at x = picWidth lies outside the picture.
+        for (int x = 0; x < picWidth; ++x) {
+            g.setColour(QColor::fromHsvF(double(x) / double(picWidth), 1.0, 1.0));
+            g.fillRect(x, 0, 1, picHeight);
+        }
+    }
+    if (is("Full V Colour sweep")) {
+        if (logging())
+            dlog(QStringLiteral("Full V Colour Sweep ") + Str(picHeight));
+        for (int y = 0; y < picHeight; ++y) {
+            g.setColour(QColor::fromHsvF(double(y) / double(picHeight), 1.0, 1.0));
+            g.fillRect(0, y, picWidth, 1);
+        }
+    }
+}
+
+void Pass::tileLoop()
+{
+    const GridRow &row = in.row;
+    const bool edges = row.check(ColGrid);
+    const bool ids = row.check(ColIDs);
+    const int edgeMode = in.canvas.gridColour;
+    const int idStyle = in.canvas.tileIdStyle;
+    const bool prefix = in.canvas.gridNumbers && in.canvasView;
+    const QString prefixText = Str(in.rowIndex) + QLatin1Char('.');
+    const bool gradient = row.check(ColGrad) && !is("Transparent");
+    const bool flag = is("Freedom Flag");
+    const bool grayH = is("Grayscale H");
+    const bool grayV = is("Grayscale V");
+    bool overrideKnown = false;
+    const QColor overrideCol = overrideColour(in.bgOveride, &overrideKnown);
+    const bool overrideFill = !sameText(in.bgOveride, QStringLiteral("Normal")) && overrideKnown
+        && in.selectedRow == in.rowIndex && in.win2Open;
+    const int inset = in.defRasterSize + 1;
+
+    if (edges) {
+        // Every tile takes the same list, so it is taken once, before the first.
+        const QList<QColor> list = edgeColoursForMode(edgeMode, background);
+        if (!list.isEmpty())
+            edgeColours = list;
+    }
+
+    std::map<std::tuple<QRgb, QRgb, int, int>, QImage> gradients;
+
+    qint64 x = 0, y = 0;
+    int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
+    int w = tileX, h = tileY;
+    for (qint64 r = 1; double(r) <= rows; ++r) {
+        h = ((halfRow == Side::First && r == 1) || (halfRow == Side::Last && double(r) == rows)) ? idiv(tileY, 2)
+                                                                                               : tileY;
+        for (qint64 c = 1; double(c) <= cols; ++c) {
+            w = ((halfCol == Side::First && c == 1) || (halfCol == Side::Last && double(c) == cols))
+                ? idiv(tileX, 2)
+                : tileX;
+            const QColor &tileColour = tileColours.at(fillIndex);
+
+            // Fill.
+            if (gradient) {
+                if (w > 0 && h > 0) {
+                    const bool odd = (c % 2) == 1;
+                    const QColor a = odd ? in.gradStartCol : tileColour;
+                    const QColor b = odd ? tileColour : in.gradStartCol;
+                    const bool whole = qint64(w) * h <= WholeGradientTileLimit;
+                    const auto key = std::make_tuple(a.rgba(), b.rgba(), whole ? w : 1, h);
+                    auto it = gradients.find(key);
+                    if (it == gradients.end())
+                        it = gradients.emplace(key, gradientTile(a, b, whole ? w : 1, h)).first;
+                    if (whole)
+                        g.drawPicture(it->second, double(x), double(y));
+                    else
+                        g.drawPicture(it->second, double(x), double(y), w, h, 0, 0, 1, h);
+                }
+            } else if (flag) {
+                if (logging())
+                    dlog(QStringLiteral("Flag fill row ") + Str(r));
+                const int index = double(r) <= rows / 2 ? 1 : 2;
+                g.setColour(tileColours.at(std::min(index, int(tileColours.size()) - 1)));
+                g.fillRect(double(x), double(y), w, h);
+            } else if (overrideFill) {
+                g.setColour(overrideCol);
+                g.fillRect(double(x), double(y), w, h);
+            } else {
+                g.setColour(tileColour);
+                g.fillRect(double(x), double(y), w, h);
+            }
+
+            // Edge.
+            if (edges) {
+                if (edgeMode == 0 || edgeMode == 2)
+                    g.setColour(edgeColours.at(edgeIndex));
+                else if (edgeMode == 1)
+                    g.setColour(is("White") ? Black : White);
+                g.drawRect(double(x), double(y), w, h);
+            }
+
+            // ID colour and size, for every tile.
+            g.setColour(colourToValue(tileColour) == 0x00FFFFFFu ? IdGrey : White);
+            g.setTextSize(tileIdTextSize(cols, picWidth, w, h));
+
+            // ID.
+            if (ids) {
+                QString text = tileLabel(idStyle, r, c, cols);
+                if (prefix)
+                    text.prepend(prefixText);
+                const double left = double(x + (c == 1 ? inset : 1));
+                const double top = double(y + (r == 1 ? inset : 1));
+                g.drawText(text, left, top + g.stringHeight(text, w));
+            }
+
+            // Column step.
+            x += w;
+            if (++edgeIndex > edgeColours.size() - 2)
+                edgeIndex = 1;
+            if (!grayH)
+                ++fillIndex;
+            if (fillIndex > tileColours.size() - 2)
+                fillIndex = 1;
+        }
+        // Row step.
+        if (!grayV) {
+            ++rowEdgeIndex;
+            ++rowFillIndex;
+        }
+        if (rowEdgeIndex > edgeColours.size() - 2)
+            rowEdgeIndex = 1;
+        edgeIndex = rowEdgeIndex;
+        if (rowFillIndex > tileColours.size() - 2)
+            rowFillIndex = 1;
+        fillIndex = rowFillIndex;
+        x = 0;
+        y += h;
+    }
+    lastW = w;
+    lastH = h;
+}
+
+void Pass::overlays()
+{
+    const GridRow &row = in.row;
+    const double pw = picWidth, ph = picHeight;
+
+    if (row.check(ColCross)) {
+        g.setColour(Cyan);
+        g.drawLine(0, 0, pw, ph);
+        g.drawLine(0, ph, pw, 0);
+    }
+
+    if (row.check(ColCB)) {
+        const double top = ph / 2 - ph / 10;
+        if (picWidth < picHeight)
+            g.drawPicture(in.colorbars, 10, top, pw - 20, ph / 5, 0, 0, 1920, 330);
+        else
+            g.drawPicture(in.colorbars, pw / 2 - ph / 2 + 10, top, ph - 20, ph / 5, 0, 0, 1920, 330);
+        colourBarHeight = int(ph / 5);
+    }
+
+    if (row.check(ColCircle)) {
+        const double d = std::min(picHeight, picWidth);
+        g.setColour(White);
+        g.drawOval(pw / 2 - d / 2, ph / 2 - d / 2, d, d);
+    }
+
+    if (row.check(ColCorner)) {
+        const qint64 s = trunc64(std::min({ph / 2 - 5, pw / 2 - 5, 2.0 * lastW}));
+        if (s > 0) {
+            const double sd = double(s);
+            g.setColour(Red);
+            g.drawOval(0, 0, sd, sd);
+            g.setColour(Green);
+            g.drawOval(pw - sd, 0, sd, sd);
+            g.setColour(Blue);
+            g.drawOval(0, ph - sd, sd, sd);
+            g.setColour(Yellow);
+            g.drawOval(pw - sd, ph - sd, sd, sd);
+        }
+    }
+
+    if (row.check(ColRaster)) {
+        g.setColour(is("White") ? Black : White);
+        // Rectangles past the middle of the picture have no size left.
+        const int last = std::min(in.defRasterSize, std::max(picWidth, picHeight) / 2);
+        for (int i = 0; i <= last; ++i)
+            g.drawRect(i, i, pw - 2.0 * i, ph - 2.0 * i);
+    }
+
+    // Logo size and place, for every grid with a logo to place.
+    const QImage &logo = in.logo;
+    if (!logo.isNull() && logo.width() > 0 && logo.height() > 0) {
+        const double aspect = double(logo.height()) / double(logo.width());
+        int lw = std::min(picWidth, logo.width());
+        int lh = truncToInt(aspect * lw);
+        const int widthLimit = picHeight < picWidth ? picWidth / 4 : picWidth / 3;
+        const int heightLimit = picHeight / 3;
+        while ((lh > heightLimit || lw > widthLimit) && lw > 0) {
+            --lw;
+            lh = truncToInt(aspect * lw);
+        }
+        int left, top;
+        if (in.logoCenter) {
+            left = truncToInt(pw / 2 - lw / 2.0);
+            top = truncToInt(ph / 2 - lh / 2.0);
+        } else {
+            left = picWidth - (in.defRasterSize + 3 + lw);
+            top = picHeight - lh - (in.defRasterSize + 3);
+            if (in.brCursor)
+                top = top - truncToInt(g.stringHeight(QStringLiteral("X"), 20)) - 15;
+        }
+        logoRect = QRect(left, top, lw, lh);
+        if (row.check(ColLogo) && lw > 0 && lh > 0) {
+            g.setTransparency(in.logoOpacity);
+            g.drawPicture(logo, left, top, lw, lh, 0, 0, logo.width(), logo.height(), true);
+        }
+    }
+    g.setTransparency(0);
+}
+
+void Pass::label()
+{
+    const QString &name = in.row.name();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('>')))
+        return;
+    const int shorterSide = std::min(picHeight, picWidth);
+    g.setColour(in.canvas.textColour);
+    if (in.canvas.largeText && !in.logoCenter)
+        largeTextLabel(shorterSide);
+    else
+        compactLabel();
+}
+
+void Pass::largeTextLabel(int shorterSide)
+{
+    const QColor textColour = in.canvas.textColour;
+    const bool shadow = in.canvas.dropShadow;
+    QString name = in.row.name();
+    const int marker = name.indexOf(QLatin1String("\\n"));
+    if (marker >= 0)
+        name.replace(marker, 2, QLatin1Char('\r'));
+
+    // Fit: the largest size of 250, 245, ... 0 at which the name is not too big.
+    double size = 250;
+    g.setTextSize(size);
+    g.setBold(true);
+    const double widthLimit = std::max(picWidth / 3, shorterSide);
+    const auto tooBig = [&] {
+        if (g.stringWidth(name) > widthLimit)
+            return true;
+        return g.stringHeight(name, shorterSide) > picHeight;
+    };
+    while (tooBig()) {
+        if (size < 1)
+            break;
+        size -= 5;
+        g.setTextSize(size);
+    }
+
+    const double x = picWidth / 2.0 - g.stringWidth(name) / 2;
+    double y;
+    if (colourBarHeight == 0) {
+        const qint64 textHeight = trunc64(g.stringHeight(name, picWidth));
+        const double lineHeight = g.stringHeight(QStringLiteral("A"), picWidth);
+        // A fractional line height can make a one-line name count 0 lines;
+        // every name has at least one.
+        qint64 lines = lineHeight > 0 ? trunc64(double(textHeight) / lineHeight) : 1;
+        if (lines < 1)
+            lines = 1;
+        const qint64 firstEstimate = trunc64(picHeight / 2.0 + double(textHeight) / 2.0);
+        qCDebug(lcRenderLabel) << "no. Lines" << lines << "idheight" << textHeight << "totY" << picHeight
+                               << "idY" << firstEstimate;
+        y = double(trunc64(double(firstEstimate) - (double(textHeight) / 2.0) * double(lines - 1)
+                           - (double(textHeight) / 6.0) / double(lines)));
+    } else {
+        y = picHeight / 2.0 - colourBarHeight / 2.0 - 3;
+    }
+    if (shadow) {
+        g.setColour(Shadow);
+        g.drawText(name, x + 5, y + 5);
+    }
+    g.setColour(textColour);
+    g.drawText(name, x, y);
+
+    const QString base = Str(picWidth) + QLatin1Char('x') + Str(picHeight);
+    const QString line = statisticsText(in.row, base, in.types, in.omitWeight, true);
+    g.setTextSize(sizeLineTextSize(picWidth));
+    g.setBold(false);
+    if (shadow) {
+        g.setColour(Shadow);
+        g.drawText(line, 6, picHeight - 2);
+    }
+    g.setColour(textColour);
+    g.drawText(line, 3, picHeight - 3);
+}
+
+void Pass::compactLabel()
+{
+    const QColor textColour = in.canvas.textColour;
+    const bool shadow = in.canvas.dropShadow;
+    const QString &name = in.row.name();
+    const QString base = name + QStringLiteral("  ") + Str(picWidth) + QLatin1Char('x') + Str(picHeight);
+    QString text = statisticsText(in.row, base, in.types, in.omitWeight, false);
+    text.replace(QLatin1String("\\n"), QLatin1String(" "));
+    g.setTextSize(compactTextSize(picWidth));
+    const double width = g.stringWidth(text);
+    if (picWidth > width) {
+        if (shadow) {
+            g.setColour(Shadow);
+            g.drawText(text, 6, picHeight - 2);
+        }
+        g.setColour(textColour);
+        g.drawText(text, 5, picHeight - 5);
+        return;
+    }
+    compactTwoPart = true;
+    // The name as stored, centred, in the colour in effect (the text colour).
+    g.drawText(name, picWidth / 2.0 - g.stringWidth(name) / 2, picHeight / 2.0);
+    const QString size = Str(picWidth) + QLatin1Char('x') + Str(picHeight);
+    if (shadow) {
+        g.setColour(Shadow);
+        g.drawText(size, 4, picHeight - 4);
+    }
+    g.setColour(textColour);
+    g.drawText(size, 3, picHeight - 5);
+}
+
+void Pass::blankTiles()
+{
+    struct Hit
+    {
+        qint64 r, c;
+    };
+    QList<Hit> hits;
+    for (const Tile &t : in.blank) {
+        if (t.grid != in.rowIndex || !t.enable)
+            continue;
+        if (t.row < 1 || double(t.row) > rows || t.col < 1 || double(t.col) > cols)
+            continue;
+        hits.append({t.row, t.col});
+    }
+    if (hits.isEmpty())
+        return;
+    // Tile order (rows, then columns); entries for one tile keep list order.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit &a, const Hit &b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
+    const int halfX = idiv(tileX, 2), halfY = idiv(tileY, 2);
+    for (const Hit &hit : hits) {
+        const bool halfColumn = (halfCol == Side::First && hit.c == 1) || (halfCol == Side::Last && double(hit.c) == cols);
+        const bool halfRowHit = (halfRow == Side::First && hit.r == 1) || (halfRow == Side::Last && double(hit.r) == rows);
+        const qint64 w = halfColumn ? halfX : tileX;
+        const qint64 h = halfRowHit ? halfY : tileY;
+        const qint64 x = (halfCol == Side::First && hit.c > 1) ? halfX + (hit.c - 2) * tileX : (hit.c - 1) * tileX;
+        const qint64 y = (halfRow == Side::First && hit.r > 1) ? halfY + (hit.r - 2) * tileY : (hit.r - 1) * tileY;
+        if (logging())
+            dlog(QStringLiteral("Blank tile @") + Str(hit.r) + QLatin1Char(',') + Str(hit.c));
+        g.clearRect(double(x), double(y), double(w), double(h));
+        if (logging())
+            dlog(Str(x) + QLatin1Char(',') + Str(y) + QLatin1Char(',') + Str(w) + QLatin1Char(',') + Str(h));
+    }
+}
+
+} // namespace
+
+QString idLetters(qint64 n)
+{
+    const qint64 index = ((n - 1) % 130 + 130) % 130;
+    QString out;
+    if (index >= 26)
+        out += QLatin1Char(char('A' + (index - 26) / 26));
+    out += QLatin1Char(char('A' + index % 26));
+    return out;
+}
+
+QString tileLabel(int style, qint64 r, qint64 c, double cols)
+{
+    const QString comma = QStringLiteral(",");
+    switch (style) {
+    case IdColRow:
+        return Str(c) + comma + Str(r);
+    case IdColumnLetters:
+        return idLetters(c) + comma + Str(r);
+    case IdRowLetters:
+        return Str(c) + comma + idLetters(r);
+    case IdSequential:
+        return Str(double(r - 1) * cols + double(c - 1) + 1);
+    case IdRowCol:
+    default:
+        return Str(r) + comma + Str(c);
+    }
+}
+
+QList<QColor> tileColoursFor(const QString &background, const PaletteTable &palette, const QString &customColour)
+{
+    QList<QColor> out;
+    out.append(DarkGrey);
+    if (sameText(background, QStringLiteral("Random"))) {
+        QRandomGenerator *rng = QRandomGenerator::global();
+        for (int i = 0; i < 14; ++i) {
+            const int red = int(rng->generateDouble() * 255);
+            const int green = int(rng->generateDouble() * 255);
+            const int blue = int(rng->generateDouble() * 255);
+            out.append(QColor(red, green, blue));
+        }
+    } else {
+        QString text;
+        if (sameText(background, QStringLiteral("Custom Colour"))) {
+            text = customColour;
+            text.replace(QLatin1Char('#'), QLatin1String("&c"));
+            if (logging())
+                dlog(text);
+        } else {
+            text = palette.lookup(background);
+            text.replace(QLatin1Char('#'), QLatin1String("&c"));
+        }
+        out.append(PaletteTable::parseColourList(text));
+    }
+    out.append(Black);
+    return out;
+}
+
+QString statisticsText(const GridRow &row, const QString &base, const LedTypeList &types, bool omitWeight,
+                       bool fromLargeText)
+{
+    QString result = base;
+    if (!row.check(ColStats))
+        return result;
+    const QString &rowsText = row.text[ColRows];
+    const double cols = Val(row.text[ColCols]);
+    const double rows = Val(rowsText);
+    for (const ledType &type : types) {
+        if (!sameText(type.pn, row.type))
+            continue;
+        if (logging())
+            dlog(QStringLiteral("matched pn ") + type.pn);
+        const bool halfRow = rowsText.right(2) == QLatin1String(".5");
+        const qint64 whole = halfRow ? trunc64((rows - 0.5) * cols) : trunc64(rows * cols);
+        const qint64 halfTiles = halfRow ? trunc64(cols) : 0;
+        if (fromLargeText && logging())
+            dlog(QStringLiteral("Whole = ") + Str(whole) + QStringLiteral(" Half = ") + Str(halfTiles));
+        const qint64 widthMm = trunc64(type.hSize * cols);
+        const qint64 heightMm = trunc64(type.vSize * rows);
+        const double tiles = rows * cols;
+        const double weight = type.weight * tiles;
+        // Cut down to hundredths of a kilowatt (tens of watts), counting in
+        // watts so that 290 W gives 0.29 and not 0.28.
+        const double watts = double(type.pwr) * tiles;
+        const double power = std::floor(watts / 10.0 + 1e-7) / 100.0;
+
+        result = base + QLatin1Char(' ') + type.pn + QLatin1Char(' ') + Str(whole) + QStringLiteral(" tiles ");
+        if (halfTiles != 0)
+            result += Str(halfTiles) + QStringLiteral(" half tiles ");
+        result += Str(widthMm) + QStringLiteral("mm x ") + Str(heightMm) + QStringLiteral("mm ");
+        if (!omitWeight)
+            result += Str(weight) + QStringLiteral("kg ");
+        result += Str(power) + QStringLiteral("kW");
+    }
+    return result;
+}
+
+double baseTextSize(int tileX, int tileY)
+{
+    return float(std::max(std::min(tileY / 5.0, tileX / 5.0), 8.0));
+}
+
+double tileIdTextSize(double cols, int picWidth, int w, int h)
+{
+    if (cols < 3)
+        return float(std::max(std::min(picWidth / 12.0, 26.0), 10.0));
+    return float(std::max(std::min(h / 5.0, w / 5.0), 8.0));
+}
+
+double compactTextSize(int picWidth)
+{
+    return float(std::max(std::min(picWidth / 12.0, 26.0), 10.0));
+}
+
+double sizeLineTextSize(int picWidth)
+{
+    return float(std::max(std::min(picWidth / 10.0, 26.0), 12.0));
+}
+
+int scaledSide(int side, double mScale)
+{
+    const double factor = mScale / 100.0;
+    return truncToInt(side * factor);
+}
+
+RenderResult renderGrid(const RenderInputs &in)
+{
+    RenderResult result;
+    const GridRow &row = in.row;
+
+    const int tileX = row.tileW();
+    const int tileY = row.tileH();
+    double cols = row.cols();
+    double rows = row.rows();
+    if (tileX == 0 || tileY == 0) {
+        if (logging())
+            dlog(QStringLiteral("Build no Grid"));
+        result.outcome = RenderResult::Outcome::NoGrid;
+        return result;
+    }
+
+    const double picWidthF = std::trunc(double(tileX) * cols);
+    const double picHeightF = std::trunc(double(tileY) * rows);
+    if (!PaintContext::sizeFits(picWidthF, picHeightF)) {
+        if (logging())
+            dlog(QStringLiteral("Width/Height needs to be in the range 1-32767"));
+        result.outcome = RenderResult::Outcome::BadSize;
+        return result;
+    }
+    QImage picture = PaintContext::newPicture(picWidthF, picHeightF);
+    if (picture.isNull()) {
+        if (logging())
+            dlog(QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
+                 + Str(picHeightF));
+        result.outcome = RenderResult::Outcome::BadSize;
+        return result;
+    }
+    if (logging())
+        dlog(QStringLiteral("PicX ") + Str(picture.width()) + QStringLiteral(" PicY ") + Str(picture.height())
+             + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
+
+    {
+        PaintContext g(&picture);
+        g.setPenSize(1);
+        g.setTextSize(baseTextSize(tileX, tileY));
+
+        Pass pass(in, g);
+        pass.background = row.background;
+        pass.tileX = tileX;
+        pass.tileY = tileY;
+        pass.picWidth = picture.width();
+        pass.picHeight = picture.height();
+        pass.edgeColours = initialEdgeColours();
+        pass.tileColours = tileColoursFor(row.background, in.palette ? *in.palette : PaletteTable::standard(),
+                                          in.customColour);
+
+        // Half tiles: a count written with a half counts its half tile as a whole one.
+        if (Str(rows).endsWith(QLatin1String(".5"))) {
+            rows += 0.5;
+            pass.halfRow = in.halfTilePos ? Side::Last : Side::First;
+        }
+        if (Str(cols).endsWith(QLatin1String(".5"))) {
+            cols += 0.5;
+            pass.halfCol = in.halfTileCol ? Side::Last : Side::First;
+        }
+        pass.cols = cols;
+        pass.rows = rows;
+
+        pass.sweeps();
+        pass.tileLoop();
+        pass.overlays();
+        pass.label();
+        pass.blankTiles();
+
+        result.tileColours = pass.tileColours;
+        result.colourBarHeight = pass.colourBarHeight;
+        result.logoRect = pass.logoRect;
+        result.compactTwoPart = pass.compactTwoPart;
+    }
+    result.picture = picture;
+    result.outcome = RenderResult::Outcome::Rendered;
+    return result;
+}
+
+} // namespace tessaly

@@ -1,0 +1,100 @@
+#pragma once
+// The render pass of one grid: draws a grid row's test pattern (tile fills,
+// sweeps, gradient tiles, edges, tile IDs, overlays, name label with
+// statistics, blanked tiles) into a new picture of the grid's size.
+//
+// The pass is a function of its inputs: it reads no window, no preference
+// store and no application object. Window1::BuildGrid gathers the inputs and
+// stores the result in the grid's row.
+
+#include "core/ledtype.h"
+#include "document/gridrow.h"
+#include "document/palette.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace tessaly {
+
+struct RenderInputs
+{
+    GridRow row;       // the grid's settings (its picture is not read)
+    int rowIndex = 0;  // its index in the grid list, from 0
+    CanvasSettings canvas; // text colour, edge mode, ID style, large text, drop shadow, grid numbers
+    const PaletteTable *palette = nullptr; // nullptr: the standard table
+    QList<Tile> blank; // blanked tiles of every grid
+    LedTypeList types; // LED types, in list order
+
+    // Preferences, as the pass uses them.
+    QString customColour = QStringLiteral("#1B8F8B00,#6BD83500,#2F3E9200"); // "Custom Colour" list
+    bool halfTilePos = true;  // half row at the bottom (else top)
+    bool halfTileCol = false; // half column at the right (else left)
+    bool brCursor = false;    // lift the logo above the bottom-right cursor label
+    bool omitWeight = true;   // leave the weight out of the statistics
+    int defRasterSize = 1;    // raster thickness less one; label and logo margins
+
+    QImage logo;              // the logo picture (may be null)
+    int logoOpacity = 0;      // transparency in percent, 0 opaque
+    bool logoCenter = false;  // logo in the centre instead of the bottom-right corner
+
+    bool canvasView = false;  // the editor shows the canvas (grid number prefixes)
+    int selectedRow = -1;     // the grid list's selected row, -1 none
+    bool win2Open = false;    // the live output is open
+    QString bgOveride = QStringLiteral("Normal"); // live colour override
+    QColor gradStartCol = QColor(0, 0, 0, 0);     // colour gradient tiles blend with
+    QImage colorbars;         // the shipped colour-bar picture (may be null)
+    double scaleFactor = 1.0; // the window's display scale, for the debug log only
+};
+
+struct RenderResult
+{
+    enum class Outcome {
+        Rendered, // picture holds the grid's test pattern
+        NoGrid,   // a tile side reads as 0: nothing drawn
+        BadSize,  // the picture size lies outside 1..32767 (or memory ran out)
+    };
+    Outcome outcome = Outcome::NoGrid;
+    QImage picture;
+
+    // Working values of the pass, for checks.
+    QList<QColor> tileColours;
+    int colourBarHeight = 0;
+    QRect logoRect;          // fitted logo place (empty without a usable logo)
+    bool compactTwoPart = false; // the compact label took the two-part layout
+};
+
+RenderResult renderGrid(const RenderInputs &in);
+
+// ---- Pieces of the pass, exposed for their callers and for checks ----
+
+// "Sequential" and the other tile ID styles.
+enum TileIdStyle { IdRowCol = 0, IdColRow = 1, IdColumnLetters = 2, IdRowLetters = 3, IdSequential = 4 };
+
+// Letter code of n (from 1): A..Z, AA..DZ, then A again.
+QString idLetters(qint64 n);
+// The tile ID label, without the grid number prefix.
+QString tileLabel(int style, qint64 r, qint64 c, double cols);
+
+// The fill colours of a background pattern, framed: &c3F3F3F, the pattern's
+// colours, &c000000. "Random" draws 14 new colours each call.
+QList<QColor> tileColoursFor(const QString &background, const PaletteTable &palette,
+                             const QString &customColour);
+
+// The grid's statistics after base (Stats box, LED type by product name).
+// fromLargeText adds the "Whole = " debug line as the large-text label does.
+QString statisticsText(const GridRow &row, const QString &base, const LedTypeList &types,
+                       bool omitWeight, bool fromLargeText = false);
+
+// Text sizes of the stages.
+double baseTextSize(int tileX, int tileY);                 // set when the pass starts
+double tileIdTextSize(double cols, int picWidth, int w, int h);
+double compactTextSize(int picWidth);
+double sizeLineTextSize(int picWidth);
+
+// A picture's size at the editor's zoom (factor formed first, truncated).
+int scaledSide(int side, double mScale);
+
+} // namespace tessaly

@@ -1,0 +1,107 @@
+#pragma once
+// Small helpers for the render tests: a grid row built from its cell texts,
+// pixel reads as colour texts and counts of pixels of one colour in an area.
+
+#include "core/platform.h"
+#include "render/renderer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+namespace tessaly::testing {
+
+// Text colour of the labels in these tests: a colour no pattern uses.
+inline QColor labelColour() { return QColor(0xFF, 0x80, 0x00); }
+
+inline RenderInputs grid(int tileX, int tileY, const QString &cols, const QString &rows,
+                         const QString &background = QStringLiteral("25% Colour"))
+{
+    RenderInputs in;
+    in.row.text[ColTileX] = QString::number(tileX);
+    in.row.text[ColTileY] = QString::number(tileY);
+    in.row.text[ColCols] = cols;
+    in.row.text[ColRows] = rows;
+    in.row.background = background;
+    in.canvas.textColour = labelColour();
+    in.canvas.dropShadow = false;
+    in.canvas.largeText = false;
+    return in;
+}
+
+// "#RRGGBB" for an opaque pixel, "#RRGGBBAA" (AA 00 opaque .. FF clear) otherwise.
+inline QString px(const QImage &image, int x, int y)
+{
+    if (!image.valid(x, y))
+        return QStringLiteral("outside");
+    return colourToHashText(image.pixelColor(x, y));
+}
+
+inline bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// Pixels in area whose colour is within tolerance of colour.
+inline int countColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 0)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                ++n;
+        }
+    }
+    return n;
+}
+
+// Bounding box of the pixels of one colour in area (null when none).
+inline QRect boundsOf(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 0)
+{
+    QRect box;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+// Bounding box of every pixel that differs from background: text with its
+// anti-aliased edges (null when none).
+inline QRect inkBounds(const QImage &image, const QRect &area, const QColor &background)
+{
+    QRect box;
+    const QRgb bg = background.rgba();
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y).rgba() != bg)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+// A colour-bar picture of the shipped size: red left half, blue right half.
+inline QImage testBars()
+{
+    QImage bars(1920, 330, QImage::Format_ARGB32_Premultiplied);
+    bars.fill(Qt::blue);
+    QPainter p(&bars);
+    p.fillRect(0, 0, 960, 330, Qt::red);
+    return bars;
+}
+
+inline QImage solidPicture(int w, int h, const QColor &c)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(c);
+    return image;
+}
+
+} // namespace tessaly::testing
