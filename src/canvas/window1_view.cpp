@@ -121,6 +121,7 @@ quint64 windowRenderKey(const Window1 *w)
     h.add(c.textColour).add(c.gridColour).add(c.tileIdStyle).add(c.largeText).add(c.dropShadow);
     h.add(c.gridNumbers).add(c.gradStartCol);
     h.add(w->GorC).add(w->logoCenter).add(w->bgOveride).add(w->icon.cacheKey());
+    h.add(selectedGridRow(w)).add(w->win2Open);
     h.add(quintptr(w->palette));
     if (Prefs *store = PreferencesModule::Preferences())
         h.add(QJsonDocument(store->values()).toJson(QJsonDocument::Compact));
