@@ -23,8 +23,18 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
+
+// The render pass as a function of its inputs, where this build has it.
+#if __has_include("render/renderer.h")
+#include "core/pictures.h"
+#include "render/renderer.h"
+#define TESSALY_HAS_RENDER_PASS 1
+#else
+#define TESSALY_HAS_RENDER_PASS 0
+#endif
 
 namespace tessaly {
 
@@ -183,10 +193,72 @@ void markRendered(Window1 *w, int index, quint64 windowKey)
     }
 }
 
-// Renders the given grids. They are independent of one another.
+#if TESSALY_HAS_RENDER_PASS
+// What Window1::BuildGrid hands the render pass for row index.
+RenderInputs renderInputsFor(Window1 *w, int index)
+{
+    GridDocument *doc = w->document();
+    RenderInputs in;
+    in.row = doc->rowAt(index);
+    in.row.picture = QImage();
+    in.rowIndex = index;
+    in.canvas = doc->canvas();
+    in.palette = w->palette ? w->palette : &PaletteTable::standard();
+    in.blank = doc->Blank();
+    in.gradStartCol = doc->canvas().gradStartCol;
+    if (Prefs *prefs = PreferencesModule::Preferences()) {
+        prefs->textValue(QStringLiteral("CustomColour"));
+        in.customColour = prefs->textValue(QStringLiteral("CustomColour"));
+        in.halfTilePos = sameText(prefs->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
+        in.halfTileCol = sameText(prefs->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
+        in.defRasterSize = prefs->intValue(QStringLiteral("defRasterSize"));
+        in.brCursor = prefs->boolValue(QStringLiteral("brCursor"));
+        in.omitWeight = prefs->boolValue(QStringLiteral("omitWeight"));
+    }
+    if (TessalyApp *app = App()) {
+        in.types = app->types;
+        in.logoOpacity = app->logoOpacity;
+    }
+    in.logo = w->icon;
+    in.logoCenter = w->logoCenter;
+    in.canvasView = w->GorC;
+    in.selectedRow = selectedGridRow(w);
+    in.win2Open = w->win2Open;
+    in.bgOveride = w->bgOveride;
+    in.colorbars = projectPicture(ProjectPicture::Colorbars);
+    in.scaleFactor = w->devicePixelRatioF();
+    return in;
+}
+#endif
+
+// Renders the given grids. They are independent of one another, so several
+// are rendered at once on the thread pool (one at a time in debug mode,
+// whose log is kept on the main thread and in order).
 void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
 {
     CanvasView *cv = w->canvasView();
+#if TESSALY_HAS_RENDER_PASS
+    if (rows.size() > 1 && !DebugLog::enabled()) {
+        QList<RenderInputs> inputs;
+        for (int i : rows)
+            inputs << renderInputsFor(w, i);
+        const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const int i = rows[k];
+            cv->note(QStringLiteral("render %1").arg(i));
+            const RenderResult &r = results[k];
+            const bool rendered = r.outcome == RenderResult::Outcome::Rendered;
+            w->document()->setPicture(i, rendered ? r.picture : QImage());
+            if (rendered) {
+                w->scaledWidth = scaledSide(r.picture.width(), w->mScale);
+                w->scaledHeight = scaledSide(r.picture.height(), w->mScale);
+                w->rebuild = false;
+            }
+            markRendered(w, i, windowKey);
+        }
+        return;
+    }
+#endif
     for (int i : rows) {
         cv->note(QStringLiteral("render %1").arg(i));
         w->BuildGrid(i);
