@@ -54,8 +54,10 @@ bool g_standIn = false;
 
 void render(Window1 *w, int i)
 {
+    const qint64 before = w->document()->rowAt(i).picture.cacheKey();
     w->BuildGrid(i);
-    if (!w->document()->rowAt(i).picture.isNull())
+    const QImage &after = w->document()->rowAt(i).picture;
+    if (!after.isNull() && after.cacheKey() != before)
         return;
     g_standIn = true;
     const GridRow &g = w->document()->rowAt(i);
@@ -127,7 +129,7 @@ int main(int argc, char **argv)
     paintEditor();
 
     const int runs = 21;
-    std::vector<double> fill, edit, full, sequential;
+    std::vector<double> fill, edit, full, sequential, editRender, editRefresh, editPaint;
     for (int k = 0; k < runs; ++k) {
         fill.push_back(timeMs([] {
             QImage canvas(3840, 2160, QImage::Format_ARGB32_Premultiplied);
@@ -140,6 +142,11 @@ int main(int argc, char **argv)
             w->UpdateScreen(true);
             paintEditor();
         }));
+        // (a) in its parts.
+        w->document()->setCellText(3, ColName, QStringLiteral("Part %1").arg(k));
+        editRender.push_back(timeMs([&] { render(w, 3); }));
+        editRefresh.push_back(timeMs([&] { w->UpdateScreen(true); }));
+        editPaint.push_back(timeMs([&] { paintEditor(); }));
         // (b) A window-wide setting: every grid is rendered again.
         full.push_back(timeMs([&] {
             CanvasSettings c = w->document()->canvas();
@@ -159,6 +166,9 @@ int main(int argc, char **argv)
                 g_standIn ? " (stand-in grid pictures: no renderer in this build)" : "");
     std::printf("  allocate + fill canvas picture : %8.2f ms\n", f);
     std::printf("  (a) cell edit refresh          : %8.2f ms  = %.2f x fill\n", a, a / f);
+    std::printf("      render one grid            : %8.2f ms\n", median(editRender));
+    std::printf("      refresh path (compose)     : %8.2f ms\n", median(editRefresh));
+    std::printf("      paint editor at 54%%        : %8.2f ms\n", median(editPaint));
     std::printf("  (b) full refresh               : %8.2f ms  = %.2f x fill\n", b, b / f);
     std::printf("      grids rendered one by one  : %8.2f ms  = %.2f x fill\n", s, s / f);
     std::printf("      (b) / one by one           : %8.2f\n", b / s);
