@@ -1,0 +1,186 @@
+#include "core/ledtypefile.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace tessaly;
+
+Q_DECLARE_METATYPE(tessaly::LedTypeFileContent::Status)
+
+class TestLedTypes : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray wrap(const QByteArray &types, const QByteArray &root = "ledType",
+                           const QByteArray &product = "product")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " version=\"2.220-1728\">\n  <"
+            + product + ">\n" + types + "  </" + product + ">\n</" + root + ">";
+    }
+
+private slots:
+    void builtInTextIsExact()
+    {
+        const QByteArray text = builtInLedTypeText();
+        QCOMPARE(text.size(), 1138);
+        QVERIFY(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ledType "
+                                "xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" version=\"2.198-1597\">\n"
+                                "  <product>\n"));
+        QVERIFY(text.endsWith("weight=\"8.5\"/>\n\n  </product>\n</ledType>"));
+        QVERIFY(!text.contains('\r'));
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.at(3), QByteArray("    <ledType manufacturer=\"Infiled\" productName=\"ER5\" tileX=\"84\" "
+                                         "tileY=\"168\" NITS=\"5000\" power=\"300\" hSize=\"500\" vSize=\"1000\" "
+                                         "weight=\"10.7\"/>"));
+        QCOMPARE(lines.at(9), QByteArray("    <ledType manufacturer=\"Roe\" productName=\"MC7 HB\" tileX=\"80\" "
+                                         "tileY=\"80\" NITS=\"4000\" power=\"170\" hSize=\"600\" vSize=\"600\" "
+                                         "weight=\"8.5\"/>"));
+        QCOMPARE(lines.at(10), QByteArray());
+    }
+
+    void builtInListReadsSevenTypes()
+    {
+        const LedTypeFileContent c = parseLedTypeList(builtInLedTypeText());
+        QVERIFY(c.ok());
+        QCOMPARE(c.rows.size(), 7);
+        const ledType first = ledTypeFromRow(c.rows.first());
+        QCOMPARE(first.mfr, QStringLiteral("Infiled"));
+        QCOMPARE(first.pn, QStringLiteral("ER5"));
+        QCOMPARE(first.xSize, 84);
+        QCOMPARE(first.ySize, 168);
+        QCOMPARE(first.NITS, 5000);
+        QCOMPARE(first.pwr, 300);
+        QCOMPARE(first.hSize, 500);
+        QCOMPARE(first.vSize, 1000);
+        QCOMPARE(first.weight, 10.7);
+        const QStringList expected = {"ER5", "CB5", "CLO 3.9", "X5", "CLM 6", "CLM10", "MC7 HB"};
+        QStringList names;
+        for (const LedTypeRow &r : c.rows)
+            names << r[1];
+        QCOMPARE(names, expected);
+        QCOMPARE(ledTypeFromRow(c.rows.at(2)).weight, 11.0);
+        QCOMPARE(ledTypeFromRow(c.rows.at(4)).weight, 5.75);
+    }
+
+    void numberConversion_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("tileX 84.9 truncates") << "tileX" << "84.9" << 84.0;
+        QTest::newRow("power -3.7 truncates toward zero") << "power" << "-3.7" << -3.0;
+        QTest::newRow("weight keeps its fraction") << "weight" << "10.7" << 10.7;
+        QTest::newRow("weight 11") << "weight" << "11" << 11.0;
+        QTest::newRow("not a number reads 0") << "NITS" << "bright" << 0.0;
+        QTest::newRow("trailing letters") << "hSize" << "500mm" << 500.0;
+        QTest::newRow("leading blanks") << "vSize" << "  250" << 250.0;
+        QTest::newRow("missing attribute reads 0") << "tileY" << QString() << 0.0;
+    }
+    void numberConversion()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QByteArray element = "    <ledType manufacturer=\"M\" productName=\"P\"";
+        if (!text.isNull())
+            element += " " + attribute.toUtf8() + "=\"" + text.toUtf8() + "\"";
+        element += "/>\n";
+        const LedTypeFileContent c = parseLedTypeList(wrap(element));
+        QVERIFY(c.ok());
+        QCOMPARE(c.rows.size(), 1);
+        const ledType t = ledTypeFromRow(c.rows.first());
+        const QHash<QString, double> got = {
+            {"tileX", double(t.xSize)}, {"tileY", double(t.ySize)}, {"NITS", double(t.NITS)},
+            {"power", double(t.pwr)},   {"hSize", double(t.hSize)}, {"vSize", double(t.vSize)},
+            {"weight", t.weight},
+        };
+        QCOMPARE(got.value(attribute), expected);
+    }
+
+    void structureRules_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<LedTypeFileContent::Status>("status");
+        QTest::addColumn<QStringList>("products");
+        using S = LedTypeFileContent::Status;
+        const QByteArray two = "    <ledType productName=\"A\"/>\n    <ledType productName=\"B\"/>\n";
+        QTest::newRow("attributes in another order")
+            << wrap("    <ledType weight=\"1\" productName=\"A\" manufacturer=\"M\"/>\n") << S::Ok
+            << QStringList{"A"};
+        QTest::newRow("type elements of any name")
+            << wrap("    <tile productName=\"A\"/>\n    <x productName=\"B\"/>\n") << S::Ok
+            << QStringList{"A", "B"};
+        QTest::newRow("product element of any name") << wrap(two, "ledType", "things") << S::Ok
+                                                     << QStringList{"A", "B"};
+        QTest::newRow("no version attribute")
+            << QByteArray("<ledType><product><ledType productName=\"A\"/></product></ledType>") << S::Ok
+            << QStringList{"A"};
+        QTest::newRow("no declaration, compact") << QByteArray("<ledType><p><t productName=\"Z\"/></p></ledType>")
+                                                 << S::Ok << QStringList{"Z"};
+        QTest::newRow("empty product") << wrap(QByteArray()) << S::Ok << QStringList{};
+        QTest::newRow("root without child") << QByteArray("<ledType version=\"1\"/>") << S::Ok << QStringList{};
+        QTest::newRow("only the first child is the product")
+            << QByteArray("<ledType><a><t productName=\"A\"/></a><b><t productName=\"B\"/></b></ledType>") << S::Ok
+            << QStringList{"A"};
+        QTest::newRow("comments are not types")
+            << wrap("    <!-- old -->\n    <ledType productName=\"A\"/>\n") << S::Ok << QStringList{"A"};
+        QTest::newRow("root of another name") << wrap(two, "gridList") << S::WrongRoot << QStringList{};
+        QTest::newRow("root name differs in case") << wrap(two, "LEDTYPE") << S::WrongRoot << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << S::NotXml << QStringList{};
+        QTest::newRow("plain text") << QByteArray("Infiled,ER5,84,168\n") << S::NotXml << QStringList{};
+        QTest::newRow("cut off") << builtInLedTypeText().left(600) << S::NotXml << QStringList{};
+    }
+    void structureRules()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(LedTypeFileContent::Status, status);
+        QFETCH(QStringList, products);
+        const LedTypeFileContent c = parseLedTypeList(text);
+        QCOMPARE(c.status, status);
+        QStringList names;
+        for (const LedTypeRow &r : c.rows)
+            names << r[1];
+        QCOMPARE(names, products);
+        if (status == LedTypeFileContent::Status::NotXml && !text.isEmpty())
+            QVERIFY(c.error.contains(QStringLiteral("line")));
+    }
+
+    void textsAreKeptAsTheyStand()
+    {
+        const QByteArray text = wrap("    <ledType manufacturer=\" Roe &amp; Co \" productName=\"CLO 3.9\" "
+                                     "tileX=\"128.0\" weight=\"5,5\"/>\n");
+        const LedTypeFileContent c = parseLedTypeList(text);
+        QVERIFY(c.ok());
+        QCOMPARE(c.rows.first()[0], QStringLiteral(" Roe & Co "));
+        QCOMPARE(c.rows.first()[2], QStringLiteral("128.0"));
+        QCOMPARE(c.rows.first()[8], QStringLiteral("5,5"));
+        QCOMPARE(ledTypeFromRow(c.rows.first()).weight, 5.0); // Val stops at the comma
+    }
+
+    void writerRoundTrip()
+    {
+        const LedTypeFileContent builtIn = parseLedTypeList(builtInLedTypeText());
+        QList<LedTypeRow> rows = builtIn.rows;
+        LedTypeRow odd = {"A \"quoted\" <maker>", "P&Q", "1", "2", "3", "4", "5", "6", "7.25"};
+        rows << odd;
+        const QByteArray written = ledTypeListText(rows, QStringLiteral("2.220-1728"));
+        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ledType version=\"2.220-1728\">\n"
+                                   "  <product>\n    <ledType manufacturer=\"Infiled\" productName=\"ER5\""));
+        const LedTypeFileContent back = parseLedTypeList(written);
+        QVERIFY(back.ok());
+        QCOMPARE(back.rows, rows);
+        // Records survive the trip through rows.
+        for (const LedTypeRow &r : builtIn.rows) {
+            const ledType t = ledTypeFromRow(r);
+            QCOMPARE(ledTypeFromRow(rowFromLedType(t)), t);
+        }
+        // An empty list is a valid list.
+        const LedTypeFileContent empty = parseLedTypeList(ledTypeListText({}, QStringLiteral("2.220-1728")));
+        QVERIFY(empty.ok());
+        QVERIFY(empty.rows.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedTypes)
+#include "tst_ledtypes.moc"
