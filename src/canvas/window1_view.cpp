@@ -1,29 +1,718 @@
 // Composition, refresh path and the editor view of the main window.
 #include "document/window1.h"
 
+#include "canvas/canvasview.h"
+#include "canvas/checkerboard.h"
+#include "canvas/composer.h"
+#include "canvas/editorcanvas.h"
+#include "canvas/viewmath.h"
+#include "core/debuglog.h"
+#include "core/platform.h"
+#include "core/prefs.h"
+#include "core/services.h"
+#include "core/sharedcontrols.h"
+#include "core/tessalyapp.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QJsonDocument>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QTableView>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <cmath>
+
+// The render pass as a function of its inputs, where this build has it.
+#if __has_include("render/renderer.h")
+#include "core/pictures.h"
+#include "render/renderer.h"
+#define TESSALY_HAS_RENDER_PASS 1
+#else
+#define TESSALY_HAS_RENDER_PASS 0
+#endif
 
 namespace tessaly {
 
-void Window1::UpdateScreen(bool) {}
-void Window1::OutCanvasUpdate(bool) {}
-void Window1::OutCursor() {}
-void Window1::OutMask() {}
-void Window1::canvasGridSelect(int) {}
-void Window1::createBuffer() {}
-void Window1::bgGrid(int, int) {}
-void Window1::FitH() {}
-void Window1::FitV() {}
-void Window1::OnetoOne() {}
-void Window1::zoomIn() {}
-void Window1::zoomOut() {}
-void Window1::Canvas1_Paint(QPainter &, const QRect &) {}
-bool Window1::Canvas1_MouseDown(int, int) { return true; }
-void Window1::Canvas1_MouseDrag(int, int) {}
-void Window1::Canvas1_MouseUp(int, int, Qt::KeyboardModifiers) {}
-bool Window1::Canvas1_MouseWheel(int, int, int, int, bool) { return false; }
-bool Window1::Canvas1_KeyDown(int) { return false; }
-void Window1::HorizontalScrollBar_ValueChanged() {}
-void Window1::VerticalScrollBar_ValueChanged() {}
+CanvasView::CanvasView(Window1 *window)
+    : QObject(window)
+{
+}
+
+CanvasView *Window1::canvasView()
+{
+    if (!m_canvasView)
+        m_canvasView = new CanvasView(this);
+    return m_canvasView;
+}
+
+namespace {
+
+// ---- Inputs -------------------------------------------------------------
+
+CompositionPrefs compositionPrefs()
+{
+    CompositionPrefs prefs; // the start-up defaults when there is no store
+    if (Prefs *store = PreferencesModule::Preferences()) {
+        prefs.fullcursor = store->boolValue(QStringLiteral("fullcursor"));
+        prefs.brCursor = store->boolValue(QStringLiteral("brCursor"));
+        prefs.defRasterSize = Val(store->textValue(QStringLiteral("defRasterSize")));
+        prefs.maskOffset = ValInt(store->textValue(QStringLiteral("maskOffset")));
+    }
+    return prefs;
+}
+
+// Where the renderer puts a half tile.
+void halfTileSides(bool &colRight, bool &rowBottom)
+{
+    colRight = false;
+    rowBottom = true;
+    if (Prefs *store = PreferencesModule::Preferences()) {
+        colRight = sameText(store->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
+        rowBottom = sameText(store->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
+    }
+}
+
+// The lowest selected grid list row, -1 when none is selected.
+int selectedGridRow(const Window1 *w)
+{
+    if (!w->GridsList || !w->GridsList->selectionModel())
+        return -1;
+    int lowest = -1;
+    const auto indexes = w->GridsList->selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : indexes) {
+        if (lowest < 0 || index.row() < lowest)
+            lowest = index.row();
+    }
+    return w->document()->isValidRow(lowest) ? lowest : -1;
+}
+
+CompositionInputs currentInputs(Window1 *w)
+{
+    return compositionInputs(*w->document(), selectedGridRow(w), compositionPrefs(),
+                             QPoint(w->TextXPos, w->TextYPos));
+}
+
+QImage rowPicture(const Window1 *w, int index)
+{
+    const GridDocument *doc = w->document();
+    return doc->isValidRow(index) ? doc->rowAt(index).picture : QImage();
+}
+
+QImage shownPicture(const Window1 *w)
+{
+    return w->GorC ? w->OutCanvas : rowPicture(w, w->PicIndex);
+}
+
+// ---- What a grid picture is rendered from --------------------------------
+
+struct Hasher
+{
+    quint64 h = 1469598103934665603ull;
+    template <typename T>
+    Hasher &add(const T &v)
+    {
+        h = (h ^ quint64(qHash(v))) * 1099511628211ull;
+        return *this;
+    }
+    Hasher &add(const QColor &c) { return add(quint64(c.rgba64())); }
+};
+
+// The window-wide inputs of the renderer: the canvas settings it reads, the
+// view, the background override, the logo, the preferences and LED types.
+quint64 windowRenderKey(const Window1 *w)
+{
+    const CanvasSettings &c = w->document()->canvas();
+    Hasher h;
+    h.add(c.textColour).add(c.gridColour).add(c.tileIdStyle).add(c.largeText).add(c.dropShadow);
+    h.add(c.gridNumbers).add(c.gradStartCol);
+    h.add(w->GorC).add(w->logoCenter).add(w->bgOveride).add(w->icon.cacheKey());
+    h.add(selectedGridRow(w)).add(w->win2Open);
+    h.add(quintptr(w->palette));
+    if (Prefs *store = PreferencesModule::Preferences())
+        h.add(QJsonDocument(store->values()).toJson(QJsonDocument::Compact));
+    if (TessalyApp *app = App()) {
+        h.add(app->logoOpacity);
+        for (const ledType &t : app->types)
+            h.add(t.mfr).add(t.pn).add(t.xSize).add(t.ySize).add(t.NITS).add(t.pwr).add(t.hSize).add(t.vSize).add(t.weight);
+    }
+    return h.h;
+}
+
+quint64 rowRenderKey(const Window1 *w, int index, quint64 windowKey)
+{
+    const GridRow &g = w->document()->rowAt(index);
+    Hasher h;
+    h.add(windowKey).add(index);
+    for (const QString &t : g.text)
+        h.add(t);
+    h.add(g.background).add(g.type);
+    for (bool on : g.checks)
+        h.add(on);
+    for (const Tile &t : w->document()->Blank()) {
+        if (t.grid == index)
+            h.add(t.col).add(t.row).add(t.enable);
+    }
+    return h.h;
+}
+
+// True when row index's picture was rendered from the inputs it has now. A
+// picture that someone else rendered since (the grid list editor renders the
+// row it changed before it refreshes) counts as made from the current inputs.
+bool gridIsCurrent(Window1 *w, int index, quint64 windowKey)
+{
+    const QImage &picture = w->document()->rowAt(index).picture;
+    if (picture.isNull())
+        return false;
+    CanvasView *cv = w->canvasView();
+    const quint64 key = rowRenderKey(w, index, windowKey);
+    const auto it = cv->renderMarks.constFind(picture.cacheKey());
+    if (it != cv->renderMarks.constEnd())
+        return *it == key;
+    cv->renderMarks.insert(picture.cacheKey(), key);
+    return true;
+}
+
+void markRendered(Window1 *w, int index, quint64 windowKey)
+{
+    CanvasView *cv = w->canvasView();
+    const QImage &picture = w->document()->rowAt(index).picture;
+    if (!picture.isNull())
+        cv->renderMarks.insert(picture.cacheKey(), rowRenderKey(w, index, windowKey));
+    // Forget pictures that no row holds any more.
+    if (cv->renderMarks.size() > 2 * w->document()->count() + 16) {
+        QSet<qint64> live;
+        for (const GridRow &g : w->document()->rows())
+            live.insert(g.picture.cacheKey());
+        for (auto m = cv->renderMarks.begin(); m != cv->renderMarks.end();)
+            m = live.contains(m.key()) ? std::next(m) : cv->renderMarks.erase(m);
+    }
+}
+
+#if TESSALY_HAS_RENDER_PASS
+// What Window1::BuildGrid hands the render pass for row index.
+RenderInputs renderInputsFor(Window1 *w, int index)
+{
+    GridDocument *doc = w->document();
+    RenderInputs in;
+    in.row = doc->rowAt(index);
+    in.row.picture = QImage();
+    in.rowIndex = index;
+    in.canvas = doc->canvas();
+    in.palette = w->palette ? w->palette : &PaletteTable::standard();
+    in.blank = doc->Blank();
+    in.gradStartCol = doc->canvas().gradStartCol;
+    if (Prefs *prefs = PreferencesModule::Preferences()) {
+        prefs->textValue(QStringLiteral("CustomColour"));
+        in.customColour = prefs->textValue(QStringLiteral("CustomColour"));
+        in.halfTilePos = sameText(prefs->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
+        in.halfTileCol = sameText(prefs->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
+        in.defRasterSize = prefs->intValue(QStringLiteral("defRasterSize"));
+        in.brCursor = prefs->boolValue(QStringLiteral("brCursor"));
+        in.omitWeight = prefs->boolValue(QStringLiteral("omitWeight"));
+    }
+    if (TessalyApp *app = App()) {
+        in.types = app->types;
+        in.logoOpacity = app->logoOpacity;
+    }
+    in.logo = w->icon;
+    in.logoCenter = w->logoCenter;
+    in.canvasView = w->GorC;
+    in.selectedRow = selectedGridRow(w);
+    in.win2Open = w->win2Open;
+    in.bgOveride = w->bgOveride;
+    in.colorbars = projectPicture(ProjectPicture::Colorbars);
+    in.scaleFactor = w->devicePixelRatioF();
+    return in;
+}
+#endif
+
+// Renders the given grids. They are independent of one another, so several
+// are rendered at once on the thread pool (one at a time in debug mode,
+// whose log is kept on the main thread and in order).
+void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
+{
+    CanvasView *cv = w->canvasView();
+#if TESSALY_HAS_RENDER_PASS
+    if (rows.size() > 1 && !DebugLog::enabled()) {
+        QList<RenderInputs> inputs;
+        for (int i : rows)
+            inputs << renderInputsFor(w, i);
+        const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const int i = rows[k];
+            cv->note(QStringLiteral("render %1").arg(i));
+            const RenderResult &r = results[k];
+            const bool rendered = r.outcome == RenderResult::Outcome::Rendered;
+            w->document()->setPicture(i, rendered ? r.picture : QImage());
+            if (rendered) {
+                w->scaledWidth = scaledSide(r.picture.width(), w->mScale);
+                w->scaledHeight = scaledSide(r.picture.height(), w->mScale);
+                w->rebuild = false;
+            }
+            markRendered(w, i, windowKey);
+        }
+        return;
+    }
+#endif
+    for (int i : rows) {
+        cv->note(QStringLiteral("render %1").arg(i));
+        w->BuildGrid(i);
+        if (w->document()->isValidRow(i))
+            markRendered(w, i, windowKey);
+    }
+}
+
+// Renders row index unless its picture is current; either way the shown
+// grid is then up to date and no re-render is pending.
+void renderIfStale(Window1 *w, int index)
+{
+    if (!w->document()->isValidRow(index))
+        return;
+    const quint64 key = windowRenderKey(w);
+    if (gridIsCurrent(w, index, key))
+        w->rebuild = false;
+    else
+        renderGrids(w, {index}, key);
+}
+
+// ---- Repaints and scrollbars ---------------------------------------------
+
+void requestEditorRepaint(Window1 *w)
+{
+    w->canvasView()->note(QStringLiteral("repaint editor"));
+    if (w->Canvas1)
+        w->Canvas1->update();
+}
+
+void requestOutputRepaint(Window1 *w)
+{
+    w->canvasView()->note(QStringLiteral("repaint output"));
+    emit w->canvasView()->liveOutputRepaintRequested();
+}
+
+void mirrorScrollBar(Window1 *w, Qt::Orientation o)
+{
+    CanvasView *cv = w->canvasView();
+    QScrollBar *bar = o == Qt::Horizontal ? w->HorizontalScrollBar : w->VerticalScrollBar;
+    if (!bar)
+        return;
+    const ScrollAxis &axis = o == Qt::Horizontal ? cv->hBar : cv->vBar;
+    cv->mirroring = true;
+    bar->setRange(0, std::max(axis.maximum, 0));
+    bar->setValue(axis.value);
+    if (bar->isVisibleTo(bar->parentWidget()) != axis.visible || bar->isHidden() == axis.visible)
+        bar->setVisible(axis.visible);
+    cv->mirroring = false;
+}
+
+// A new value of a scrollbar: the picture moves by the change, opposite to it.
+void setScrollValue(Window1 *w, Qt::Orientation o, int value)
+{
+    CanvasView *cv = w->canvasView();
+    ScrollAxis &axis = o == Qt::Horizontal ? cv->hBar : cv->vBar;
+    value = axis.clamped(value);
+    if (value != axis.value) {
+        const int d = axis.value - value;
+        axis.value = value;
+        if (o == Qt::Horizontal) {
+            w->mXScroll += d;
+            w->mHorizontalScrollBarLast = value;
+        } else {
+            w->mYScroll += d;
+            w->mVerticalScrollBarLast = value;
+        }
+        if (w->Canvas1)
+            w->Canvas1->update();
+    }
+    mirrorScrollBar(w, o);
+}
+
+void setZoomLabel(Window1 *w, const QString &text)
+{
+    if (w->zoom)
+        w->zoom->setText(text);
+}
+
+QSize viewSize(const Window1 *w)
+{
+    return w->Canvas1 ? w->Canvas1->size() : QSize(0, 0);
+}
+
+} // namespace
+
+// ---- Refresh path ----------------------------------------------------------
+
+void Window1::UpdateScreen(bool full)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (document()->count() > 0) {
+        rebuild = full;
+        // One composition serves the editor and the live output alike.
+        if (GorC) {
+            OutCanvasUpdate(full);
+            requestEditorRepaint(this);
+        } else {
+            requestEditorRepaint(this);
+        }
+        if (OutputIsOpen) {
+            if (!GorC)
+                OutCanvasUpdate(full);
+            requestOutputRepaint(this);
+        }
+    }
+    debugTiming(full ? QStringLiteral("Full UpDateScreen in (") : QStringLiteral("UpDateScreen in ("), timer);
+}
+
+void Window1::OutCanvasUpdate(bool renderAll)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CanvasView *cv = canvasView();
+    const CanvasSettings &c = document()->canvas();
+    if (DebugLog::enabled())
+        debugLog(QStringLiteral("OutCanvasUpdate ") + c.outH + QLatin1Char(' ') + c.outV);
+
+    CompositionInputs in = currentInputs(this);
+    QString error;
+    if (!canvasSizeAcceptable(in, &error)) {
+        debugLog(error);
+        qWarning("%s", qPrintable(error));
+        return;
+    }
+    // Rendering every grid is asked for in all-grids mode when the grids are
+    // drawn as pictures; grids whose inputs did not change keep their picture.
+    if (renderAll && !in.maskMode && in.soloRow() < 0) {
+        const quint64 key = windowRenderKey(this);
+        QList<int> stale;
+        for (int i = 0; i < document()->count(); ++i) {
+            if (!gridIsCurrent(this, i, key))
+                stale << i;
+        }
+        if (!stale.isEmpty()) {
+            renderGrids(this, stale, key);
+            in.grids = document()->rows();
+        }
+    }
+    cv->note(QStringLiteral("compose"));
+    const ComposeResult result = cv->composer.compose(in, OutCanvas);
+    if (!result.ok) {
+        debugLog(result.error);
+        qWarning("%s", qPrintable(result.error));
+        return;
+    }
+    TextXPos = result.textPos.x();
+    TextYPos = result.textPos.y();
+    debugTiming(QStringLiteral("OutCanvas in ("), timer);
+}
+
+void Window1::OutCursor()
+{
+    QPoint textPos(TextXPos, TextYPos);
+    QString error;
+    const QImage picture = composeCursor(currentInputs(this), &textPos, &error);
+    if (picture.isNull()) {
+        debugLog(error);
+        return;
+    }
+    OutCanvas = picture;
+    TextXPos = textPos.x();
+    TextYPos = textPos.y();
+    renderIfStale(this, PicIndex);
+}
+
+void Window1::OutMask()
+{
+    debugLog(QStringLiteral("OutMask"));
+    QString error;
+    const QImage picture = composeMask(currentInputs(this), &error);
+    if (picture.isNull()) {
+        debugLog(error);
+        return;
+    }
+    OutCanvas = picture;
+    renderIfStale(this, PicIndex);
+}
+
+// ---- View switch, backdrop, zoom -------------------------------------------
+
+void Window1::canvasGridSelect(int view)
+{
+    if (!((view == 0 && GorC) || (view == 1 && !GorC)))
+        return;
+    const bool toCanvas = view == 1;
+    const QImage p = rowPicture(this, PicIndex);
+    GorC = toCanvas;
+    const QList<QWidget *> canvasOnly{gridNumbers, gNlabel, Grid_Solo, MaskMode, stats, statsText, originCursor,
+                                      originText, T_Canvas, T_CanvasText, TextPos, LabelClass01, LabelClass02};
+    for (QWidget *control : canvasOnly) {
+        if (control)
+            control->setVisible(toCanvas);
+    }
+    if (QAction *a = ViewCanvas())
+        a->setEnabled(!toCanvas);
+    if (QAction *a = ViewGrid())
+        a->setEnabled(toCanvas);
+    if (!toCanvas && !p.isNull()) {
+        const QSize s = scaledSize(p.size(), mScale);
+        scaledWidth = s.width();
+        scaledHeight = s.height();
+    }
+    if (QAction *a = saveGridCanvasMenu())
+        a->setText(toCanvas ? QStringLiteral("Save Canvas as...") : QStringLiteral("Save Grid as..."));
+    UpdateScreen(false);
+}
+
+void Window1::createBuffer()
+{
+    const QSize size = viewSize(this);
+    const qreal dpr = Canvas1 ? Canvas1->devicePixelRatioF() : 1.0;
+    myBG = QImage();
+    if (size.isEmpty())
+        return;
+    myBG = QImage(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), QImage::Format_RGB32);
+    myBG.setDevicePixelRatio(dpr);
+}
+
+void Window1::bgGrid(int width, int height)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (myBG.isNull() && width > 0 && height > 0) {
+        const qreal dpr = Canvas1 ? Canvas1->devicePixelRatioF() : 1.0;
+        myBG = makeCheckerboard(QSize(width, height), dpr, Services::isDarkMode());
+    } else {
+        drawCheckerboard(myBG, Services::isDarkMode());
+    }
+    if (Canvas1)
+        Canvas1->update();
+    debugTiming(QStringLiteral("cheq board in ("), timer);
+}
+
+namespace {
+
+enum class FitKind { Width, Height, OneToOne };
+
+void fitCommand(Window1 *w, FitKind kind)
+{
+    const QImage p = rowPicture(w, w->PicIndex);
+    const QImage shown = w->GorC ? w->OutCanvas : p;
+    const QSize view = viewSize(w);
+    if (!shown.isNull()) {
+        std::optional<double> zoom;
+        switch (kind) {
+        case FitKind::Width:
+            if (view.width() != w->scaledWidth)
+                zoom = fitZoom(view.width(), shown.width());
+            break;
+        case FitKind::Height:
+            if (view.height() != w->scaledHeight)
+                zoom = fitZoom(view.height(), shown.height());
+            break;
+        case FitKind::OneToOne:
+            zoom = 100.0;
+            break;
+        }
+        if (zoom) {
+            w->mScale = *zoom;
+            const QSize s = scaledSize(shown.size(), w->mScale);
+            w->scaledWidth = s.width();
+            w->scaledHeight = s.height();
+            requestEditorRepaint(w);
+        }
+    }
+    setZoomLabel(w, zoomRoundedLabel(w->mScale));
+}
+
+void zoomCommand(Window1 *w, const ZoomStep &step)
+{
+    w->mScale = step.zoom;
+    if (step.changed) {
+        const QImage p = rowPicture(w, w->PicIndex);
+        if (!p.isNull()) {
+            const QSize s = scaledSize(p.size(), w->mScale);
+            w->scaledWidth = s.width();
+            w->scaledHeight = s.height();
+        }
+        requestEditorRepaint(w);
+    }
+    setZoomLabel(w, zoomStepLabel(w->mScale));
+}
+
+} // namespace
+
+void Window1::FitH() { fitCommand(this, FitKind::Width); }
+void Window1::FitV() { fitCommand(this, FitKind::Height); }
+void Window1::OnetoOne() { fitCommand(this, FitKind::OneToOne); }
+void Window1::zoomIn() { zoomCommand(this, zoomInStep(mScale)); }
+void Window1::zoomOut() { zoomCommand(this, zoomOutStep(mScale)); }
+
+// ---- Editor canvas events ----------------------------------------------------
+
+void Window1::Canvas1_Paint(QPainter &g, const QRect &area)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CanvasView *cv = canvasView();
+    if (rebuild)
+        renderIfStale(this, PicIndex);
+    if (openApp) {
+        renderIfStale(this, PicIndex);
+        openApp = false;
+    }
+    const QImage shown = shownPicture(this);
+    if (!shown.isNull()) {
+        const QSize s = scaledSize(shown.size(), mScale);
+        scaledWidth = s.width();
+        scaledHeight = s.height();
+    }
+    const QSize view = viewSize(this);
+    cv->vBar = axisAfterPaint(cv->vBar, scaledHeight, view.height());
+    cv->hBar = axisAfterPaint(cv->hBar, scaledWidth, view.width());
+    mYScroll = -cv->vBar.value;
+    mXScroll = -cv->hBar.value;
+    mVerticalScrollBarLast = cv->vBar.value;
+    mHorizontalScrollBarLast = cv->hBar.value;
+    mirrorScrollBar(this, Qt::Vertical);
+    mirrorScrollBar(this, Qt::Horizontal);
+
+    // The backdrop: the checkerboard over the whole canvas.
+    const qreal dpr = g.device() ? g.device()->devicePixelRatioF() : 1.0;
+    const QSize backdropPixels(int(std::ceil(view.width() * dpr)), int(std::ceil(view.height() * dpr)));
+    if (!view.isEmpty() && (myBG.isNull() || myBG.size() != backdropPixels))
+        myBG = makeCheckerboard(view, dpr, Services::isDarkMode());
+    if (!myBG.isNull())
+        g.drawImage(QPointF(0, 0), myBG);
+
+    if (shown.isNull()) {
+        debugLog(QStringLiteral("Paint no Grid"));
+        return;
+    }
+    // Only the visible part of the picture is scaled and drawn.
+    const QRectF target(mXScroll, mYScroll, scaledWidth, scaledHeight);
+    const QRectF visible = target.intersected(QRectF(area.isEmpty() ? QRect(QPoint(0, 0), view) : area));
+    if (visible.isEmpty() || scaledWidth <= 0 || scaledHeight <= 0)
+        return;
+    const double sx = double(shown.width()) / scaledWidth;
+    const double sy = double(shown.height()) / scaledHeight;
+    const QRectF source((visible.x() - target.x()) * sx, (visible.y() - target.y()) * sy, visible.width() * sx,
+                        visible.height() * sy);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, mScale < 100);
+    g.drawImage(visible, shown, source);
+    debugTiming(QStringLiteral("Paint Finished ("), timer);
+}
+
+bool Window1::Canvas1_MouseDown(int x, int y)
+{
+    mOldX = x;
+    mOldY = y;
+    return true;
+}
+
+void Window1::Canvas1_MouseDrag(int x, int y)
+{
+    if (x == mOldX && y == mOldY)
+        return;
+    CanvasView *cv = canvasView();
+    const auto step = panStep(cv->hBar, cv->vBar, x - mOldX, y - mOldY);
+    if (step) {
+        setScrollValue(this, Qt::Horizontal, step->hValue);
+        setScrollValue(this, Qt::Vertical, step->vValue);
+    }
+    mOldX = x;
+    mOldY = y;
+}
+
+void Window1::Canvas1_MouseUp(int x, int y, Qt::KeyboardModifiers modifiers)
+{
+    if (GorC)
+        return;
+    // The click acts on the grid that is shown.
+    const int grid = PicIndex;
+    if (!document()->isValidRow(grid))
+        return;
+    if (DebugLog::enabled()) {
+        debugLog(QStringLiteral("mXScroll ") + Str(mXScroll));
+        debugLog(QStringLiteral("mYScroll ") + Str(mYScroll));
+    }
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (!alt && !ctrl)
+        return;
+    const GridRow &g = document()->rowAt(grid);
+    TileLayout layout;
+    layout.tileW = g.tileW();
+    layout.tileH = g.tileH();
+    layout.cols = g.cols();
+    layout.rows = g.rows();
+    halfTileSides(layout.halfColRight, layout.halfRowBottom);
+    const auto hit = tileAtPoint(QPoint(x, y), mXScroll, mYScroll, mScale, layout);
+    if (!hit)
+        return;
+
+    bool changed = false;
+    if (alt) {
+        const Tile tile{grid, hit->col, hit->row, true};
+        if (!document()->Blank().contains(tile)) {
+            debugLog(QStringLiteral("added blank"));
+            document()->addBlank(tile);
+            changed = true;
+        }
+    } else {
+        changed = document()->removeBlank(grid, hit->col, hit->row) > 0;
+    }
+    if (!changed)
+        return;
+    UpdateScreen(true);
+    if (TessalyApp *app = App())
+        app->newChanges = true;
+}
+
+bool Window1::Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY, bool altHeld)
+{
+    if (altHeld) {
+        if (deltaY > 0)
+            zoomIn();
+        else if (deltaY < 0)
+            zoomOut();
+        return false;
+    }
+    CanvasView *cv = canvasView();
+    setScrollValue(this, Qt::Vertical, wheelScrollValue(cv->vBar.value, deltaY));
+    setScrollValue(this, Qt::Horizontal, wheelScrollValue(cv->hBar.value, deltaX));
+    return false;
+}
+
+bool Window1::Canvas1_KeyDown(int key)
+{
+    CanvasView *cv = canvasView();
+    switch (key) {
+    case Qt::Key_Left: setScrollValue(this, Qt::Horizontal, cv->hBar.value - 8); break;
+    case Qt::Key_Right: setScrollValue(this, Qt::Horizontal, cv->hBar.value + 8); break;
+    case Qt::Key_Up: setScrollValue(this, Qt::Vertical, cv->vBar.value - 8); break;
+    case Qt::Key_Down: setScrollValue(this, Qt::Vertical, cv->vBar.value + 8); break;
+    default: break;
+    }
+    return true;
+}
+
+void Window1::HorizontalScrollBar_ValueChanged()
+{
+    if (!HorizontalScrollBar || canvasView()->mirroring)
+        return;
+    setScrollValue(this, Qt::Horizontal, HorizontalScrollBar->value());
+}
+
+void Window1::VerticalScrollBar_ValueChanged()
+{
+    if (!VerticalScrollBar || canvasView()->mirroring)
+        return;
+    setScrollValue(this, Qt::Vertical, VerticalScrollBar->value());
+}
 
 } // namespace tessaly

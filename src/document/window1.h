@@ -185,6 +185,11 @@ public:
     bool Canvas1_KeyDown(int key);
     void HorizontalScrollBar_ValueChanged();
     void VerticalScrollBar_ValueChanged();
+    // The view state behind these methods (the composer with its kept
+    // picture, the scrollbars' own numbers, what each grid picture was
+    // rendered from), made on first use.
+    class CanvasView *canvasView();
+    class CanvasView *m_canvasView = nullptr;
 
     // ---- Grid list editing (gridlist/) ----
     void createGrid();

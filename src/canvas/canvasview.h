@@ -1,0 +1,53 @@
+#pragma once
+// The main window's view state beyond its named properties: the composer with
+// its kept picture, the scrollbars' own numbers, what each grid picture was
+// rendered from, and a record of the refresh path's calls.
+
+#include "canvas/composer.h"
+#include "canvas/viewmath.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+namespace tessaly {
+
+class Window1;
+
+class CanvasView : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CanvasView(Window1 *window);
+
+    CanvasComposer composer;
+
+    // The scrollbars in the view's numbers; the QScrollBars mirror them.
+    ScrollAxis hBar;
+    ScrollAxis vBar;
+    bool mirroring = false; // set while the view writes to a QScrollBar
+
+    // What each grid picture was rendered from: picture (cache key) to the
+    // key of its inputs. A row whose picture was made from the inputs it has
+    // now is not rendered again.
+    QHash<qint64, quint64> renderMarks;
+
+    // The refresh path's calls, in order ("compose", "render 3",
+    // "repaint editor", "repaint output"), kept while recording is on.
+    bool recording = false;
+    QStringList calls;
+    void note(const QString &call)
+    {
+        if (recording)
+            calls << call;
+    }
+
+    // The zoomed picture last drawn, for the editor's paint.
+    qint64 shownPictureKey = 0;
+
+signals:
+    // The live output's canvas should repaint (the canvas picture changed).
+    void liveOutputRepaintRequested();
+};
+
+} // namespace tessaly

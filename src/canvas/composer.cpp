@@ -1,0 +1,503 @@
+#include "canvas/composer.h"
+
+#include "document/griddocument.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+namespace tessaly {
+
+namespace {
+
+constexpr int DotsPerMeterAt72 = 2835; // 72 pixels per inch: a point is a pixel
+
+QImage newPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDotsPerMeterY(DotsPerMeterAt72);
+    image.setDotsPerMeterX(DotsPerMeterAt72);
+    return image;
+}
+
+// A 72 dpi device to measure texts the way they are drawn into the pictures.
+const QImage &measureDevice()
+{
+    static const QImage device = newPicture(1, 1);
+    return device;
+}
+
+QFont fontAt(const QFont &base, double size)
+{
+    QFont f(base);
+    f.setPointSizeF(std::max(size, 0.5));
+    return f;
+}
+
+struct Label
+{
+    bool shown = false;
+    QString text;
+    QFont font;
+    QPointF baseline;
+};
+
+// Everything one grid draws on the canvas, worked out before drawing.
+struct RowLayout
+{
+    bool picture = false;
+    QPoint picturePos;
+    bool hole = false;
+    QRect holeRect;
+    bool cursor = false;
+    bool solo = false;
+    bool fullLines = false;
+    QPoint origin;
+    Label topLeft;
+    Label bottomRight;
+    QRect footprint; // every pixel this grid may touch
+};
+
+QRect textBounds(const Label &label)
+{
+    if (!label.shown)
+        return QRect();
+    const QFontMetricsF fm(label.font, &measureDevice());
+    return fm.boundingRect(label.text).translated(label.baseline).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+double textHeightWrapped(const QFont &font, const QString &text, double wrapWidth)
+{
+    const QFontMetricsF fm(font, &measureDevice());
+    if (!(wrapWidth > 0) || !std::isfinite(wrapWidth))
+        return fm.height();
+    return fm.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text).height();
+}
+
+// The origin cursor's labels of one grid. w and h are where the grid really
+// ends (tile width x columns, half tiles included) in both modes.
+void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, bool solo, bool cursorPicture)
+{
+    const int tx = ValInt(g.text[ColTileX]);
+    const int ty = ValInt(g.text[ColTileY]);
+    const double cols = Val(g.text[ColCols]);
+    const double rows = Val(g.text[ColRows]);
+    const int w = truncToInt(tx * cols);
+    const int h = truncToInt(ty * rows);
+    const double r = in.prefs.defRasterSize;
+    const int ox = L.origin.x();
+    const int oy = L.origin.y();
+
+    double size;
+    if (!solo && !cursorPicture && cols < 3)
+        size = std::max(std::min(w / 12.0, 26.0), 10.0);
+    else
+        size = std::max(std::min(ty / 5.0, tx / 5.0), 8.0);
+    const QFont font = fontAt(in.font, float(size));
+
+    L.topLeft.shown = true;
+    L.topLeft.font = font;
+    L.topLeft.text = QStringLiteral("TL:") + g.text[ColOffsetX] + QLatin1Char(',') + g.text[ColOffsetY];
+    const int th = truncToInt(textHeightWrapped(font, L.topLeft.text, Val(g.text[ColTileX]) * 2));
+    if (solo || cursorPicture)
+        L.topLeft.baseline = QPointF(ox + 5, oy + 2 * th);
+    else if (g.check(ColIDs))
+        L.topLeft.baseline = QPointF(ox + 5 + r, oy + 2 * th + r);
+    else
+        L.topLeft.baseline = QPointF(ox + 5, oy + th);
+
+    if (in.prefs.brCursor) {
+        const qint64 R = qint64(ox) + w;
+        const qint64 B = qint64(oy) + h;
+        L.bottomRight.shown = true;
+        L.bottomRight.font = font;
+        L.bottomRight.text = QStringLiteral("BR:") + Str(R) + QLatin1Char(',') + Str(B);
+        const QFontMetricsF fm(font, &measureDevice());
+        const int shift = truncToInt(fm.horizontalAdvance(L.bottomRight.text) + 10 + r);
+        L.bottomRight.baseline = QPointF(double(ox) + w - shift, double(oy) + h - 10 - r);
+    }
+}
+
+QRect cursorFootprint(const RowLayout &L)
+{
+    if (!L.cursor)
+        return QRect();
+    const int ox = L.origin.x(), oy = L.origin.y();
+    QRect fp(ox - 6, oy - 6, 13, 13);
+    if (L.fullLines) {
+        fp |= QRect(QPoint(ox - 1, std::min(oy, 0) - 1), QPoint(ox + 1, std::max(oy, 0) + 1));
+        fp |= QRect(QPoint(std::min(ox, 0) - 1, oy - 1), QPoint(std::max(ox, 0) + 1, oy + 1));
+    }
+    fp |= textBounds(L.topLeft);
+    fp |= textBounds(L.bottomRight);
+    return fp;
+}
+
+RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
+{
+    RowLayout L;
+    L.solo = solo;
+    // Grids sit on whole pixels: offsets are truncated toward zero, as the
+    // mask holes are.
+    L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
+    if (in.maskMode) {
+        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
+        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        L.hole = true;
+        if (solo) {
+            L.holeRect = QRect(L.origin.x(), L.origin.y(), w, h);
+        } else {
+            const int off = in.prefs.maskOffset;
+            const int x = truncToInt(Val(g.text[ColOffsetX]) + off / 2);
+            const int y = truncToInt(Val(g.text[ColOffsetY]) + off / 2);
+            L.holeRect = QRect(x, y, w - off, h - off);
+        }
+        L.footprint = L.holeRect.isValid() ? L.holeRect : QRect();
+        return L; // no overlay in mask mode
+    }
+    if (!g.picture.isNull()) {
+        L.picture = true;
+        L.picturePos = L.origin;
+        L.footprint = QRect(L.origin, g.picture.size());
+    }
+    if (in.originCursor) {
+        L.cursor = true;
+        L.fullLines = solo || in.prefs.fullcursor;
+        layoutLabels(L, g, in, solo, false);
+        L.footprint |= cursorFootprint(L);
+    }
+    return L;
+}
+
+void setWhitePen(QPainter &p)
+{
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+}
+
+void drawLabel(QPainter &p, const Label &label)
+{
+    if (!label.shown)
+        return;
+    p.setFont(label.font);
+    p.drawText(label.baseline, label.text);
+}
+
+void drawCursor(QPainter &p, const RowLayout &L)
+{
+    setWhitePen(p);
+    const QPoint o = L.origin;
+    if (L.solo && L.fullLines)
+        p.drawLine(QPoint(o.x(), 0), o);
+    p.drawLine(o + QPoint(-5, -5), o);
+    p.drawLine(o + QPoint(-5, 5), o);
+    p.drawLine(o + QPoint(5, -5), o);
+    if (L.fullLines) {
+        if (!L.solo)
+            p.drawLine(QPoint(o.x(), 0), o);
+        p.drawLine(QPoint(0, o.y()), o);
+    }
+    drawLabel(p, L.topLeft);
+    drawLabel(p, L.bottomRight);
+}
+
+void clearRect(QPainter &p, const QRect &r)
+{
+    if (r.isEmpty())
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(r, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void drawRow(QPainter &p, const RowLayout &L, const GridRow &g)
+{
+    if (L.hole)
+        clearRect(p, L.holeRect);
+    if (L.picture)
+        p.drawImage(L.picturePos, g.picture);
+    if (L.cursor)
+        drawCursor(p, L);
+}
+
+// The canvas label: a framed two-line text with the canvas size and name,
+// placed by TP; textPos is kept for a TP outside 0..5.
+void drawCanvasLabel(QPainter &p, const CompositionInputs &in, QSize picture, QPoint &textPos)
+{
+    const QFont font = fontAt(in.font, 25);
+    const QFontMetricsF fm(font, &measureDevice());
+    const QStringList lines{QStringLiteral("Canvas  :") + in.outH + QStringLiteral("px x ") + in.outV + QStringLiteral("px"),
+                            in.canvasName};
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int tw = truncToInt(widest);
+    const int th = truncToInt(fm.height() + fm.lineSpacing() * (lines.size() - 1));
+    const int W = picture.width(), H = picture.height();
+    switch (in.TP) {
+    case 0: textPos = QPoint(0, 0); break;
+    case 1: textPos = QPoint(truncToInt(W / 2.0 - tw / 2.0 - 3), 0); break;
+    case 2: textPos = QPoint(W - tw - 5, 0); break;
+    case 3: textPos = QPoint(0, H - th - 5); break;
+    case 4: textPos = QPoint(truncToInt(W / 2.0 - tw / 2.0 - 3), H - th - 5); break;
+    case 5: textPos = QPoint(W - tw - 5, H - th - 5); break;
+    default: break;
+    }
+    setWhitePen(p);
+    p.setFont(font);
+    double baseline = textPos.y() + 25;
+    for (const QString &line : lines) {
+        p.drawText(QPointF(textPos.x() + 5, baseline), line);
+        baseline += fm.lineSpacing();
+    }
+    // A rectangle (x, y, tw + 5, th + 5) outlined inside its bounds.
+    p.drawRect(QRect(textPos.x(), textPos.y(), tw + 4, th + 4));
+}
+
+void drawFrame(QPainter &p, QSize picture)
+{
+    setWhitePen(p);
+    p.drawRect(QRect(0, 0, picture.width() - 1, picture.height() - 1));
+}
+
+} // namespace
+
+int CompositionInputs::soloRow() const
+{
+    if (selectedRow < 0 || !gridSolo || selectedRow >= grids.size())
+        return -1;
+    return selectedRow;
+}
+
+CompositionInputs compositionInputs(const GridDocument &document, int selectedRow,
+                                    const CompositionPrefs &prefs, QPoint textPos)
+{
+    const CanvasSettings &c = document.canvas();
+    CompositionInputs in;
+    in.outH = c.outH;
+    in.outV = c.outV;
+    in.canvasName = c.canvasName;
+    in.TP = c.TP;
+    in.transparentCanvas = c.transparentCanvas;
+    in.maskMode = c.maskMode;
+    in.gridSolo = c.gridSolo;
+    in.raster = c.raster;
+    in.originCursor = c.originCursor;
+    in.selectedRow = selectedRow;
+    in.grids = document.rows();
+    in.prefs = prefs;
+    in.textPos = textPos;
+    return in;
+}
+
+bool canvasSizeAcceptable(const CompositionInputs &in, QString *error)
+{
+    const int w = in.width(), h = in.height();
+    if (w >= 1 && w <= MaxPictureSide && h >= 1 && h <= MaxPictureSide)
+        return true;
+    if (error)
+        *error = QStringLiteral("Canvas size %1 x %2 refused: each side must lie within 1-%3 pixels")
+                     .arg(in.outH, in.outV)
+                     .arg(MaxPictureSide);
+    return false;
+}
+
+void CanvasComposer::reset()
+{
+    m_last = QImage();
+    m_valid = false;
+    m_rowKeys.clear();
+    m_footprints.clear();
+}
+
+ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canvas)
+{
+    ComposeResult result;
+    result.textPos = in.textPos;
+    if (!canvasSizeAcceptable(in, &result.error))
+        return result;
+
+    const QSize size(in.width(), in.height());
+    const QRect bounds(QPoint(0, 0), size);
+    const int solo = in.soloRow();
+    const int n = int(in.grids.size());
+
+    QList<RowLayout> layouts(n);
+    QList<RowKey> rowKeys(n);
+    QList<QRect> footprints(n);
+    for (int i = 0; i < n; ++i) {
+        const GridRow &g = in.grids.at(i);
+        if (solo < 0 || i == solo)
+            layouts[i] = layoutRow(g, solo >= 0, in);
+        footprints[i] = layouts[i].footprint.intersected(bounds);
+        RowKey &k = rowKeys[i];
+        std::copy_n(g.text.begin(), 6, k.text.begin());
+        k.ids = g.check(ColIDs);
+        k.picture = g.picture.isNull() ? 0 : g.picture.cacheKey();
+    }
+
+    GlobalKey key;
+    key.width = size.width();
+    key.height = size.height();
+    key.outH = in.outH;
+    key.outV = in.outV;
+    key.canvasName = in.canvasName;
+    key.TP = in.TP;
+    key.transparentCanvas = in.transparentCanvas;
+    key.maskMode = in.maskMode;
+    key.raster = in.raster;
+    key.originCursor = in.originCursor;
+    key.soloRow = solo;
+    key.rowCount = n;
+    key.prefs = in.prefs;
+    key.textPos = in.textPos;
+    key.font = in.font.key();
+
+    // Only grids whose inputs changed are drawn again, over the area they
+    // covered before and cover now; everything else stays as it was.
+    const bool partial = m_valid && key == m_key && m_last.size() == size;
+    QRegion dirty;
+    if (partial) {
+        for (int i = 0; i < n; ++i) {
+            if (!(rowKeys[i] == m_rowKeys[i])) {
+                dirty += m_footprints[i];
+                dirty += footprints[i];
+            }
+        }
+        if (dirty.isEmpty()) {
+            canvas = m_last;
+            result.ok = true;
+            result.textPos = m_lastTextPos;
+            m_lastWork = Work::Reused;
+            m_lastDirty = QRect();
+            return result;
+        }
+    }
+
+    // Let go of the holder's reference to our last picture, so that it can be
+    // drawn into in place when no one else holds it (a holder that does, such
+    // as the live output, keeps its unchanged copy).
+    const bool holderHasLast = !m_last.isNull() && canvas.cacheKey() == m_last.cacheKey();
+    if (holderHasLast)
+        canvas = QImage();
+
+    QImage image;
+    bool fromLast = false;
+    if (partial || (m_last.size() == size && m_last.isDetached())) {
+        // Ours alone (or, partial, copied on the first draw when shared).
+        image = std::move(m_last);
+        m_last = QImage();
+        fromLast = true;
+    } else {
+        image = newPicture(size.width(), size.height());
+    }
+
+    QPainter p;
+    if (image.isNull() || !p.begin(&image)) {
+        if (fromLast)
+            m_last = image;
+        if (holderHasLast)
+            canvas = m_last;
+        result.error = QStringLiteral("No memory for a canvas picture of %1 x %2").arg(size.width()).arg(size.height());
+        return result;
+    }
+
+    const bool blackBackground = !in.transparentCanvas || in.maskMode;
+    if (partial) {
+        p.setClipRegion(dirty);
+        if (blackBackground) {
+            p.fillRect(bounds, QColor(0, 0, 0));
+        } else {
+            clearRect(p, bounds);
+        }
+    } else {
+        image.fill(blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
+    }
+
+    const QRect dirtyBounds = partial ? dirty.boundingRect() : bounds;
+    for (int i = 0; i < n; ++i) {
+        if (solo >= 0 && i != solo)
+            continue;
+        if (partial && !dirty.intersects(footprints[i]))
+            continue;
+        drawRow(p, layouts[i], in.grids.at(i));
+    }
+
+    QPoint textPos = in.textPos;
+    if (in.raster && !in.maskMode)
+        drawFrame(p, size);
+    if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6)
+        drawCanvasLabel(p, in, size, textPos);
+    p.end();
+
+    m_last = image;
+    canvas = image;
+    m_valid = true;
+    m_key = key;
+    m_rowKeys = rowKeys;
+    m_footprints = footprints;
+    m_lastTextPos = textPos;
+    m_lastWork = partial ? Work::Partial : Work::Full;
+    m_lastDirty = dirtyBounds;
+    result.ok = true;
+    result.textPos = textPos;
+    return result;
+}
+
+QImage composeCursor(const CompositionInputs &in, QPoint *textPos, QString *error)
+{
+    if (!canvasSizeAcceptable(in, error))
+        return QImage();
+    QImage image = newPicture(in.width(), in.height());
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("No memory for a cursor picture");
+        return image;
+    }
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    for (const GridRow &g : in.grids) {
+        RowLayout L;
+        L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
+        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
+        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        // A later grid hides what earlier grids drew over its rectangle.
+        clearRect(p, QRect(L.origin.x(), L.origin.y(), w, h));
+        L.cursor = true;
+        L.fullLines = in.prefs.fullcursor;
+        layoutLabels(L, g, in, false, true);
+        drawCursor(p, L);
+    }
+    drawFrame(p, image.size());
+    QPoint pos = textPos ? *textPos : in.textPos;
+    if (in.TP != 6)
+        drawCanvasLabel(p, in, image.size(), pos);
+    if (textPos)
+        *textPos = pos;
+    return image;
+}
+
+QImage composeMask(const CompositionInputs &in, QString *error)
+{
+    if (!canvasSizeAcceptable(in, error))
+        return QImage();
+    QImage image = newPicture(in.width(), in.height());
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("No memory for a mask picture");
+        return image;
+    }
+    image.fill(QColor(0, 0, 0));
+    QPainter p(&image);
+    for (const GridRow &g : in.grids) {
+        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
+        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        clearRect(p, QRect(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]), w, h));
+    }
+    return image;
+}
+
+} // namespace tessaly

@@ -1,0 +1,676 @@
+// The main window's view: the refresh path's calls, zoom, fit and 1:1, the
+// paint with its scrollbars and checkerboard, panning, the wheel and keys,
+// blanking tiles by mouse, the view switch, the export pictures and the
+// faults that must not crash.
+#include "canvas/canvasview.h"
+#include "canvas/checkerboard.h"
+#include "canvas/editorcanvas.h"
+#include "core/services.h"
+#include "core/sharedcontrols.h"
+#include "core/tessalyapp.h"
+#include "document/window1.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace tessaly;
+
+namespace {
+
+GridRow gridRow(int tileX, int tileY, const QString &cols, const QString &rows, const QString &ox = "0",
+                const QString &oy = "0", const QColor &fill = QColor(0, 0, 120))
+{
+    GridRow g;
+    g.text = {QString::number(tileX), QString::number(tileY), cols, rows, ox, oy, QStringLiteral("G")};
+    const int w = truncToInt(tileX * Val(cols));
+    const int h = truncToInt(tileY * Val(rows));
+    if (w > 0 && h > 0) {
+        g.picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        g.picture.fill(fill);
+    }
+    return g;
+}
+
+} // namespace
+
+class TestCanvasView : public QObject
+{
+    Q_OBJECT
+private:
+    Window1 *w = nullptr;
+    CanvasView *cv = nullptr;
+
+    void addRows(const QList<GridRow> &rows)
+    {
+        for (const GridRow &r : rows)
+            w->document()->appendRow(r);
+    }
+    QImage paint()
+    {
+        QImage image(w->Canvas1->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        w->Canvas1_Paint(p, image.rect());
+        return image;
+    }
+    void record()
+    {
+        cv->calls.clear();
+        cv->recording = true;
+    }
+    void mouse(QEvent::Type type, QPoint pos, Qt::KeyboardModifiers modifiers = {})
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(pos), w->Canvas1->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
+        QApplication::sendEvent(w->Canvas1, &event);
+    }
+    void click(QPoint pos, Qt::KeyboardModifiers modifiers)
+    {
+        mouse(QEvent::MouseButtonPress, pos, modifiers);
+        mouse(QEvent::MouseButtonRelease, pos, modifiers);
+    }
+    void wheel(QPoint angle)
+    {
+        QWheelEvent event(QPointF(100, 100), w->Canvas1->mapToGlobal(QPointF(100, 100)), QPoint(), angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->Canvas1, &event);
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refreshPath_data();
+    void refreshPath();
+    void refreshRendersOnlyChangedGrids();
+    void gridViewRebuildIsConsumedByPaint();
+    void emptyListRefreshesNothing();
+    void zoomSteps();
+    void zoomOutToZero();
+    void fitAndOneToOne();
+    void fitUsesTheCanvasInCanvasView();
+    void fitWithoutPicture();
+    void paintSetsScrollbars();
+    void paintShowsCheckerboard_data();
+    void paintShowsCheckerboard();
+    void paintDrawsTheVisiblePartAtTheZoom();
+    void dragPans();
+    void scrollbarMovesThePicture();
+    void wheelScrollsAndZooms();
+    void arrowKeys();
+    void blankingByMouse();
+    void blankingWithZoomAndScroll();
+    void blankingActsOnShownGrid();
+    void blankingRefusals();
+    void viewSwitch();
+    void cursorAndMaskPictures();
+    void refusedCanvasSizeKeepsPicture();
+    void faultsDoNotCrash();
+};
+
+void TestCanvasView::initTestCase()
+{
+    w = Window1::instance();
+    cv = w->canvasView();
+    if (!w->HorizontalScrollBar) {
+        w->HorizontalScrollBar = new QScrollBar(Qt::Horizontal, w);
+        connect(w->HorizontalScrollBar, &QScrollBar::valueChanged, w, [this] { w->HorizontalScrollBar_ValueChanged(); });
+    }
+    if (!w->VerticalScrollBar) {
+        w->VerticalScrollBar = new QScrollBar(Qt::Vertical, w);
+        connect(w->VerticalScrollBar, &QScrollBar::valueChanged, w, [this] { w->VerticalScrollBar_ValueChanged(); });
+    }
+    if (!w->zoom)
+        w->zoom = new LabelClass(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->Canvas1->setFixedSize(960, 385);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->Canvas1->size(), QSize(960, 385));
+}
+
+void TestCanvasView::init()
+{
+    QCoreApplication::processEvents();
+    w->document()->removeAllRows();
+    w->document()->clearBlank();
+    CanvasSettings c;
+    c.raster = false;
+    c.originCursor = false;
+    w->document()->setCanvas(c);
+    w->GorC = false;
+    w->mScale = 54;
+    w->PicIndex = 0;
+    w->row = 0;
+    w->OutputIsOpen = false;
+    w->rebuild = false;
+    w->openApp = false;
+    w->OutCanvas = QImage();
+    w->mXScroll = w->mYScroll = 0;
+    cv->hBar = ScrollAxis{};
+    cv->vBar = ScrollAxis{};
+    cv->composer.reset();
+    cv->recording = false;
+    cv->calls.clear();
+    App()->newChanges = false;
+    Services::setAltKeyOverride(std::nullopt);
+    Services::setDarkModeOverride(std::nullopt);
+}
+
+void TestCanvasView::cleanup()
+{
+    cv->recording = false;
+}
+
+void TestCanvasView::refreshPath_data()
+{
+    QTest::addColumn<bool>("canvasView");
+    QTest::addColumn<bool>("outputOpen");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList canvasCalls{"compose", "repaint editor"};
+    QTest::newRow("canvas view") << true << false << false << canvasCalls;
+    QTest::newRow("canvas view, full") << true << false << true << canvasCalls;
+    QTest::newRow("canvas view, live output: composed once")
+        << true << true << true << QStringList{"compose", "repaint editor", "repaint output"};
+    QTest::newRow("grid view") << false << false << false << QStringList{"repaint editor"};
+    QTest::newRow("grid view, full") << false << false << true << QStringList{"repaint editor"};
+    QTest::newRow("grid view, live output")
+        << false << true << false << QStringList{"repaint editor", "compose", "repaint output"};
+}
+
+void TestCanvasView::refreshPath()
+{
+    QFETCH(bool, canvasView);
+    QFETCH(bool, outputOpen);
+    QFETCH(bool, full);
+    addRows({gridRow(10, 10, "4", "4"), gridRow(10, 10, "4", "4", "50", "0")});
+    w->GorC = canvasView;
+    w->OutputIsOpen = outputOpen;
+    QSignalSpy outputRepaints(cv, &CanvasView::liveOutputRepaintRequested);
+    record();
+    w->UpdateScreen(full);
+    QTEST(cv->calls, "calls");
+    QCOMPARE(w->rebuild, full);
+    QCOMPARE(outputRepaints.count(), outputOpen ? 1 : 0);
+    if (canvasView || outputOpen) {
+        QCOMPARE(w->OutCanvas.size(), QSize(1920, 1080));
+        QCOMPARE(w->OutCanvas.pixelColor(55, 5), QColor(0, 0, 120));
+    }
+}
+
+void TestCanvasView::refreshRendersOnlyChangedGrids()
+{
+    addRows({gridRow(10, 10, "4", "4"), gridRow(10, 10, "4", "4", "50", "0"), gridRow(10, 10, "4", "4", "100", "0")});
+    w->GorC = true;
+    w->UpdateScreen(true); // the pictures in place are taken as current
+    record();
+    w->document()->setCellText(1, ColName, QStringLiteral("Changed"));
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"render 1", "compose", "repaint editor"}));
+    record();
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+    // A blanked tile changes that grid only.
+    record();
+    w->document()->addBlank(Tile{2, 1, 1, true});
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"render 2", "compose", "repaint editor"}));
+    // A window-wide setting of the renderer changes every grid.
+    record();
+    CanvasSettings c = w->document()->canvas();
+    c.dropShadow = !c.dropShadow;
+    w->document()->setCanvas(c);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"render 0", "render 1", "render 2", "compose", "repaint editor"}));
+    // Mask mode and solo mode draw no rendered grid.
+    record();
+    c.maskMode = true;
+    w->document()->setCanvas(c);
+    w->document()->setCellText(0, ColName, QStringLiteral("Again"));
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
+void TestCanvasView::gridViewRebuildIsConsumedByPaint()
+{
+    addRows({gridRow(10, 10, "4", "4")});
+    w->UpdateScreen(true);
+    QVERIFY(w->rebuild);
+    paint();
+    QVERIFY(!w->rebuild);
+}
+
+void TestCanvasView::emptyListRefreshesNothing()
+{
+    w->GorC = true;
+    w->OutputIsOpen = true;
+    w->rebuild = true;
+    record();
+    w->UpdateScreen(false);
+    QVERIFY(cv->calls.isEmpty());
+    QVERIFY(w->rebuild);
+    QVERIFY(w->OutCanvas.isNull());
+}
+
+void TestCanvasView::zoomSteps()
+{
+    addRows({gridRow(100, 100, "10", "6")}); // 1000 x 600
+    w->zoomIn();
+    QCOMPARE(w->mScale, 55.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(550, 330));
+    QCOMPARE(w->zoom->text(), QStringLiteral("55%"));
+    w->mScale = 37.8;
+    w->zoomOut();
+    QCOMPARE(w->mScale, 30.0);
+    QCOMPARE(w->zoom->text(), QStringLiteral("30%"));
+    // In canvas view the step takes the grid's picture; the paint the canvas.
+    w->GorC = true;
+    w->OutCanvasUpdate(false);
+    w->zoomIn();
+    QCOMPARE(w->scaledWidth, 350);
+    paint();
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(672, 378));
+}
+
+void TestCanvasView::zoomOutToZero()
+{
+    addRows({gridRow(100, 100, "10", "6")});
+    w->mScale = 5;
+    record();
+    w->zoomOut();
+    QCOMPARE(w->mScale, 0.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(0, 0));
+    QCOMPARE(cv->calls, QStringList{"repaint editor"});
+    paint(); // nothing to draw at zoom 0, and no crash
+    record();
+    w->zoomOut();
+    QVERIFY(cv->calls.isEmpty());
+    QCOMPARE(w->zoom->text(), QStringLiteral("0%"));
+    w->zoomIn();
+    QCOMPARE(w->mScale, 5.0);
+}
+
+void TestCanvasView::fitAndOneToOne()
+{
+    addRows({gridRow(192, 108, "10", "10")}); // 1920 x 1080
+    w->FitH();
+    QCOMPARE(w->mScale, 50.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(960, 540));
+    QCOMPARE(w->zoom->text(), QStringLiteral("50%"));
+    record();
+    w->FitH(); // already as wide: only the label
+    QVERIFY(cv->calls.isEmpty());
+    w->FitV();
+    QCOMPARE(w->mScale, 385.0 / 1080.0 * 100.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(684, 384));
+    QCOMPARE(w->zoom->text(), QStringLiteral("36%"));
+    w->OnetoOne();
+    QCOMPARE(w->mScale, 100.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(1920, 1080));
+    QCOMPARE(w->zoom->text(), QStringLiteral("100%"));
+}
+
+void TestCanvasView::fitUsesTheCanvasInCanvasView()
+{
+    addRows({gridRow(100, 100, "10", "6")});
+    CanvasSettings c = w->document()->canvas();
+    c.outH = QStringLiteral("3840");
+    c.outV = QStringLiteral("2160");
+    w->document()->setCanvas(c);
+    w->canvasGridSelect(1);
+    w->FitH();
+    QCOMPARE(w->mScale, 25.0);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(960, 540));
+}
+
+void TestCanvasView::fitWithoutPicture()
+{
+    addRows({gridRow(0, 100, "10", "6")}); // tile width 0: no picture
+    w->mScale = 54;
+    w->FitH();
+    w->FitV();
+    QCOMPARE(w->mScale, 54.0);
+    QCOMPARE(w->zoom->text(), QStringLiteral("54%"));
+    w->PicIndex = 7; // stale index
+    w->OnetoOne();
+    QCOMPARE(w->mScale, 54.0);
+}
+
+void TestCanvasView::paintSetsScrollbars()
+{
+    addRows({gridRow(192, 108, "10", "10")}); // 1920 x 1080 at 54%: 1036 x 583
+    paint();
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(1036, 583));
+    QCOMPARE(cv->hBar.maximum, 76);
+    QCOMPARE(cv->vBar.maximum, 198);
+    QVERIFY(cv->hBar.visible && cv->vBar.visible);
+    QCOMPARE(w->HorizontalScrollBar->maximum(), 76);
+    QCOMPARE(w->VerticalScrollBar->maximum(), 198);
+    QVERIFY(!w->HorizontalScrollBar->isHidden());
+    // Scrolled, then zoomed out until the picture fits: bars hidden, offsets 0.
+    w->Canvas1_KeyDown(Qt::Key_Right);
+    QCOMPARE(w->mXScroll, -8);
+    w->mScale = 35;
+    paint();
+    QVERIFY(!cv->hBar.visible && !cv->vBar.visible);
+    QCOMPARE(cv->hBar.maximum, 672 - 960);
+    QCOMPARE(w->mXScroll, 0);
+    QVERIFY(w->HorizontalScrollBar->isHidden());
+    // In again: the bar comes back from 0.
+    w->mScale = 100;
+    paint();
+    QVERIFY(cv->hBar.visible);
+    QCOMPARE(cv->hBar.value, 0);
+    QCOMPARE(w->mXScroll, 0);
+}
+
+void TestCanvasView::paintShowsCheckerboard_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark mode") << true;
+    QTest::newRow("light mode") << false;
+}
+
+void TestCanvasView::paintShowsCheckerboard()
+{
+    QFETCH(bool, dark);
+    Services::setDarkModeOverride(dark);
+    addRows({gridRow(100, 100, "4", "2")}); // 400 x 200 at 54%: 216 x 108
+    w->createBuffer();
+    w->bgGrid(960, 385);
+    const QImage shown = paint();
+    QCOMPARE(shown.pixelColor(10, 10), QColor(0, 0, 120));
+    QCOMPARE(shown.pixelColor(215, 107), QColor(0, 0, 120));
+    QCOMPARE(shown.pixelColor(210, 130), Checkerboard::firstColour(dark));  // square (10, 6)
+    QCOMPARE(shown.pixelColor(230, 130), Checkerboard::secondColour());     // square (11, 6)
+    QCOMPARE(shown.pixelColor(959, 384), Checkerboard::firstColour(dark));  // square (47, 19)
+    QCOMPARE(shown.pixelColor(959, 364), Checkerboard::secondColour());     // square (47, 18)
+    // No picture: the checkerboard alone.
+    w->PicIndex = 3;
+    const QImage bare = paint();
+    QCOMPARE(bare.pixelColor(10, 10), Checkerboard::firstColour(dark));
+}
+
+void TestCanvasView::paintDrawsTheVisiblePartAtTheZoom()
+{
+    // Navy up to x 500 of the picture, maroon after: at 100% scrolled by 80
+    // the border sits at x 420 of the canvas.
+    GridRow g = gridRow(100, 100, "20", "5");
+    QPainter(&g.picture).fillRect(500, 0, 1500, 500, QColor(120, 0, 0));
+    addRows({g});
+    w->mScale = 100;
+    paint();
+    for (int i = 0; i < 10; ++i)
+        w->Canvas1_KeyDown(Qt::Key_Right); // 80
+    QCOMPARE(w->mXScroll, -40 + -40);
+    const QImage shown = paint();
+    QCOMPARE(shown.pixelColor(419, 10), QColor(0, 0, 120));
+    QCOMPARE(shown.pixelColor(420, 10), QColor(120, 0, 0));
+    QCOMPARE(shown.pixelColor(959, 10), QColor(120, 0, 0));
+}
+
+void TestCanvasView::dragPans()
+{
+    addRows({gridRow(300, 200, "10", "10")}); // 3000 x 2000 at 54%: 1620 x 1080
+    paint();
+    mouse(QEvent::MouseButtonPress, QPoint(500, 200));
+    mouse(QEvent::MouseMove, QPoint(450, 180));
+    QCOMPARE(cv->hBar.value, 50);
+    QCOMPARE(cv->vBar.value, 20);
+    QCOMPARE(w->mXScroll, -50);
+    QCOMPARE(w->mYScroll, -20);
+    QCOMPARE(w->HorizontalScrollBar->value(), 50);
+    // Past the left edge: the picture stops at 0.
+    mouse(QEvent::MouseMove, QPoint(600, 180));
+    QCOMPARE(cv->hBar.value, 0);
+    QCOMPARE(w->mXScroll, 0);
+    // Past the far end: stops at the maximum.
+    mouse(QEvent::MouseMove, QPoint(-2000, -2000));
+    QCOMPARE(cv->hBar.value, 660);
+    QCOMPARE(cv->vBar.value, 695);
+    QCOMPARE(w->mXScroll, -660);
+    QCOMPARE(w->mYScroll, -695);
+    mouse(QEvent::MouseButtonRelease, QPoint(-2000, -2000));
+    QVERIFY(!App()->newChanges); // a pan changes no document
+    // A move without a press does not pan.
+    mouse(QEvent::MouseMove, QPoint(0, 0));
+    QCOMPARE(cv->hBar.value, 660);
+}
+
+void TestCanvasView::scrollbarMovesThePicture()
+{
+    addRows({gridRow(300, 200, "10", "10")});
+    paint();
+    w->HorizontalScrollBar->setValue(30);
+    QCOMPARE(w->mXScroll, -30);
+    QCOMPARE(cv->hBar.value, 30);
+    w->VerticalScrollBar->setValue(12);
+    QCOMPARE(w->mYScroll, -12);
+}
+
+void TestCanvasView::wheelScrollsAndZooms()
+{
+    addRows({gridRow(300, 200, "10", "10")});
+    paint();
+    wheel(QPoint(0, -120)); // one notch toward the user: 3 lines down
+    QCOMPARE(cv->vBar.value, 7);
+    wheel(QPoint(0, -120));
+    QCOMPARE(cv->vBar.value, 14); // 7 + 7.5, the sum truncated
+    wheel(QPoint(0, 120));
+    QCOMPARE(cv->vBar.value, 6);
+    wheel(QPoint(-120, 0));
+    QCOMPARE(cv->hBar.value, 7);
+    wheel(QPoint(0, 40)); // a third of a notch: one line
+    QCOMPARE(cv->vBar.value, 3);
+    wheel(QPoint(0, 120));
+    QCOMPARE(cv->vBar.value, 0); // not above the top
+    QCOMPARE(w->mYScroll, 0);
+
+    Services::setAltKeyOverride(true);
+    wheel(QPoint(0, -120));
+    QCOMPARE(w->mScale, 55.0);
+    wheel(QPoint(0, 120));
+    QCOMPARE(w->mScale, 50.0);
+    wheel(QPoint(120, 0)); // sideways with Alt: nothing
+    QCOMPARE(w->mScale, 50.0);
+    QCOMPARE(cv->hBar.value, 7);
+}
+
+void TestCanvasView::arrowKeys()
+{
+    addRows({gridRow(300, 200, "10", "10")});
+    paint();
+    QTest::keyClick(w->Canvas1, Qt::Key_Right);
+    QTest::keyClick(w->Canvas1, Qt::Key_Down);
+    QTest::keyClick(w->Canvas1, Qt::Key_Down);
+    QCOMPARE(cv->hBar.value, 8);
+    QCOMPARE(cv->vBar.value, 16);
+    QTest::keyClick(w->Canvas1, Qt::Key_Up);
+    QCOMPARE(cv->vBar.value, 8);
+    QTest::keyClick(w->Canvas1, Qt::Key_Left);
+    QTest::keyClick(w->Canvas1, Qt::Key_Left);
+    QCOMPARE(cv->hBar.value, 0);
+    QVERIFY(w->Canvas1_KeyDown(Qt::Key_A));
+    QCOMPARE(cv->hBar.value, 0);
+}
+
+void TestCanvasView::blankingByMouse()
+{
+    addRows({gridRow(100, 100, "5", "3")});
+    w->mScale = 50;
+    paint();
+    click(QPoint(120, 30), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 3, 1, true}}));
+    QVERIFY(App()->newChanges);
+    QVERIFY(w->rebuild);
+    // The same tile again is no change.
+    App()->newChanges = false;
+    click(QPoint(130, 40), Qt::AltModifier);
+    QCOMPARE(w->Blank().size(), 1);
+    QVERIFY(!App()->newChanges);
+    // Ctrl puts it back; Alt wins over Ctrl.
+    click(QPoint(10, 10), Qt::AltModifier | Qt::ControlModifier);
+    QCOMPARE(w->Blank().size(), 2);
+    click(QPoint(120, 30), Qt::ControlModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 1, 1, true}}));
+    App()->newChanges = false;
+    click(QPoint(120, 30), Qt::ControlModifier); // nothing to remove
+    QVERIFY(!App()->newChanges);
+    // A plain click changes nothing.
+    click(QPoint(10, 10), Qt::NoModifier);
+    QCOMPARE(w->Blank().size(), 1);
+    QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::blankingWithZoomAndScroll()
+{
+    addRows({gridRow(100, 100, "10", "6")}); // 1000 x 600
+    w->mScale = 100;
+    paint();
+    mouse(QEvent::MouseButtonPress, QPoint(200, 200));
+    mouse(QEvent::MouseMove, QPoint(160, 100));
+    mouse(QEvent::MouseButtonRelease, QPoint(160, 100));
+    QCOMPARE(w->mXScroll, -40);
+    QCOMPARE(w->mYScroll, -100);
+    click(QPoint(10, 10), Qt::AltModifier); // picture point 50, 110
+    click(QPoint(70, 10), Qt::AltModifier); // picture point 110, 110
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 1, 2, true}, Tile{0, 2, 2, true}}));
+    // Zoomed to 200: the same tile under twice the distance.
+    w->document()->clearBlank();
+    w->mScale = 200;
+    paint();
+    click(QPoint(10, 10), Qt::AltModifier); // (10 + 40) / 2 = 25, (10 + 100) / 2 = 55
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 1, 1, true}}));
+}
+
+void TestCanvasView::blankingActsOnShownGrid()
+{
+    addRows({gridRow(100, 100, "5", "3"), gridRow(50, 50, "10", "10")});
+    w->row = 0;     // last pressed
+    w->PicIndex = 1; // shown
+    w->mScale = 100;
+    paint();
+    click(QPoint(120, 30), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{1, 3, 1, true}}));
+    // Ctrl removes only that grid's entry.
+    w->document()->addBlank(Tile{0, 3, 1, true});
+    click(QPoint(120, 30), Qt::ControlModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 3, 1, true}}));
+}
+
+void TestCanvasView::blankingRefusals()
+{
+    addRows({gridRow(100, 100, "5", "3"), gridRow(0, 100, "5", "3")});
+    w->mScale = 100;
+    paint();
+    click(QPoint(500, 10), Qt::AltModifier); // just past the grid's right edge
+    click(QPoint(10, 300), Qt::AltModifier); // below it
+    QVERIFY(w->Blank().isEmpty());
+    w->mScale = 0; // zoomed out to nothing
+    click(QPoint(10, 10), Qt::AltModifier);
+    w->mScale = 100;
+    w->PicIndex = 1; // tile width 0
+    click(QPoint(10, 10), Qt::AltModifier);
+    w->PicIndex = 9; // stale
+    click(QPoint(10, 10), Qt::AltModifier);
+    w->PicIndex = 0;
+    w->GorC = true; // canvas view: clicks change nothing
+    click(QPoint(10, 10), Qt::AltModifier);
+    QVERIFY(w->Blank().isEmpty());
+    QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::viewSwitch()
+{
+    addRows({gridRow(100, 100, "10", "6")});
+    record();
+    w->canvasGridSelect(1);
+    QVERIFY(w->GorC);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+    if (w->MaskMode)
+        QVERIFY(!w->MaskMode->isHidden());
+    record();
+    w->canvasGridSelect(1); // already shown
+    w->canvasGridSelect(7);
+    QVERIFY(cv->calls.isEmpty());
+    w->scaledWidth = w->scaledHeight = 1;
+    w->canvasGridSelect(0);
+    QVERIFY(!w->GorC);
+    QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(540, 324));
+    QCOMPARE(cv->calls, QStringList{"repaint editor"});
+    if (w->MaskMode)
+        QVERIFY(w->MaskMode->isHidden());
+}
+
+void TestCanvasView::cursorAndMaskPictures()
+{
+    addRows({gridRow(100, 100, "4", "2", "100", "50")});
+    CanvasSettings c = w->document()->canvas();
+    c.outH = QStringLiteral("640");
+    c.outV = QStringLiteral("360");
+    w->document()->setCanvas(c);
+    w->OutCursor();
+    QCOMPARE(w->OutCanvas.size(), QSize(640, 360));
+    QCOMPARE(w->OutCanvas.pixelColor(200, 100).alpha(), 0);
+    w->OutMask();
+    QCOMPARE(w->OutCanvas.size(), QSize(640, 360));
+    QCOMPARE(w->OutCanvas.pixelColor(200, 100).alpha(), 0);
+    QCOMPARE(w->OutCanvas.pixelColor(20, 20), QColor(0, 0, 0));
+    w->OutCanvasUpdate(false);
+    QCOMPARE(w->OutCanvas.pixelColor(200, 100), QColor(0, 0, 120));
+}
+
+void TestCanvasView::refusedCanvasSizeKeepsPicture()
+{
+    addRows({gridRow(100, 100, "4", "2")});
+    w->OutCanvasUpdate(false);
+    const qint64 before = w->OutCanvas.cacheKey();
+    for (const QString &side : {QStringLiteral("0"), QStringLiteral("40000"), QStringLiteral("x")}) {
+        CanvasSettings c = w->document()->canvas();
+        c.outH = side;
+        w->document()->setCanvas(c);
+        w->OutCanvasUpdate(false);
+        QCOMPARE(w->OutCanvas.cacheKey(), before);
+        w->OutCursor();
+        w->OutMask();
+        QCOMPARE(w->OutCanvas.cacheKey(), before);
+    }
+}
+
+void TestCanvasView::faultsDoNotCrash()
+{
+    // No rows at all.
+    w->GorC = true;
+    w->openApp = true;
+    paint();
+    w->zoomIn();
+    w->FitH();
+    w->OutCanvasUpdate(true);
+    w->OutCursor();
+    w->OutMask();
+    click(QPoint(10, 10), Qt::AltModifier);
+    // A grid without a picture, shown in grid view at zoom 0.
+    w->GorC = false;
+    addRows({gridRow(0, 0, "0", "0")});
+    w->mScale = 0;
+    w->rebuild = true;
+    paint();
+    w->UpdateScreen(true);
+    w->canvasGridSelect(1);
+    paint();
+    QVERIFY(!w->OutCanvas.isNull());
+}
+
+int main(int argc, char **argv)
+{
+    TessalyApp app(argc, argv);
+    TestCanvasView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_canvasview.moc"
