@@ -1,12 +1,38 @@
 #include "core/tessalyapp.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
     tessaly::TessalyApp app(argc, argv);
-    QTimer::singleShot(0, &app, [&app] { app.Event_Opening(); });
-    const int rc = app.exec();
-    app.Event_Closing();
+
+    // Files named on the command line are documents handed over by the system.
+    QStringList documents;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!args.at(i).isEmpty())
+            documents << QFileInfo(args.at(i)).absoluteFilePath();
+    }
+
+    // Opening runs inside the event loop, so an exception it raises reaches
+    // the application's report like one from any other event handler.
+    QTimer::singleShot(0, &app, [&app, documents] {
+        app.Event_Opening();
+        for (const QString &path : documents)
+            app.Event_DocumentOpened(path);
+    });
+
+    int rc = 0;
+    try {
+        rc = app.exec();
+        app.Event_Closing();
+    } catch (...) {
+        app.reportCurrentException(QStringLiteral("while the program was ending"));
+        return 1;
+    }
     return rc;
 }

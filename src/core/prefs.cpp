@@ -3,6 +3,7 @@
 #include "core/datafolder.h"
 #include "core/debuglog.h"
 #include "core/platform.h"
+#include "core/safefile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 namespace tessaly {
 
@@ -22,40 +22,66 @@ Prefs::Prefs(const QString &appName)
 bool Prefs::Load()
 {
     const QString folder = dataFolderPath();
-    qDebug().noquote() << "Loaded Prefs from" << folder;
+    qDebug().noquote() << "Loaded Prefs from" << QDir::toNativeSeparators(folder);
     QDir().mkpath(folder);
     m_file = QDir(folder).filePath(m_appName + QStringLiteral(".pref"));
+    m_keepFile = false;
+    m_backupPath.clear();
     QFile f(m_file);
     if (!f.exists())
         return false;
     if (!f.open(QIODevice::ReadOnly)) {
-        debugLog(QStringLiteral("Preference file could not be read: ") + m_file);
+        keepUnreadableFile(QStringLiteral("could not be read: ") + f.errorString());
         return false;
     }
     const QByteArray text = f.readAll().trimmed();
+    if (f.error() != QFileDevice::NoError) {
+        keepUnreadableFile(QStringLiteral("could not be read: ") + f.errorString());
+        return false;
+    }
     if (text.isEmpty()) {
         m_values = QJsonObject();
         return true;
     }
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    if (err.error != QJsonParseError::NoError) {
+        keepUnreadableFile(QStringLiteral("is not valid JSON: ") + err.errorString());
         return false;
+    }
+    if (!doc.isObject()) {
+        keepUnreadableFile(QStringLiteral("does not hold a JSON object"));
+        return false;
+    }
     m_values = doc.object();
     return true;
 }
 
+void Prefs::keepUnreadableFile(const QString &reason)
+{
+    // The file is not ours to lose: keep a copy before the next Save replaces
+    // it, and refuse to replace it at all when no copy could be made.
+    m_backupPath = keepBackupCopy(m_file);
+    if (m_backupPath.isEmpty()) {
+        m_keepFile = true;
+        const QString line = QStringLiteral("Preference file ") + reason
+            + QStringLiteral("; no copy could be made, so it will not be replaced: ") + m_file;
+        qWarning().noquote() << line;
+        debugLog(line);
+    } else {
+        const QString line = QStringLiteral("Preference file ") + reason
+            + QStringLiteral("; kept a copy as ") + m_backupPath;
+        qWarning().noquote() << line;
+        debugLog(line);
+    }
+}
+
 bool Prefs::Save()
 {
-    if (m_file.isEmpty())
-        return false;
-    QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly))
+    if (m_file.isEmpty() || m_keepFile)
         return false;
     const QByteArray text = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
-    if (f.write(text) != text.size())
-        return false;
-    return f.commit();
+    return writeFileWhole(m_file, text);
 }
 
 QVariant Prefs::Get(const QString &key)

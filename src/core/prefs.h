@@ -38,13 +38,20 @@ public:
     static QString toText(const QVariant &v);
 
     QString filePath() const { return m_file; }
+    // The copy Load kept of a preference file it could not read or parse;
+    // empty when there was none.
+    QString backupPath() const { return m_backupPath; }
     bool contains(const QString &key) const { return m_values.contains(key); }
     const QJsonObject &values() const { return m_values; }
 
 private:
+    void keepUnreadableFile(const QString &reason);
+
     QString m_appName;
     QJsonObject m_values;
     QString m_file; // empty until Load has run
+    QString m_backupPath;
+    bool m_keepFile = false; // an unreadable file that could not be copied
 };
 
 namespace PreferencesModule {

@@ -1,8 +1,11 @@
 #include "core/sharedcontrols.h"
 
+#include "core/platform.h"
 #include "core/services.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tessaly {
@@ -10,9 +13,11 @@ namespace tessaly {
 medButton::medButton(QWidget *parent)
     : QAbstractButton(parent)
 {
+    setText(QStringLiteral("label"));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, &medButton::Action);
+    QFont f(QStringLiteral("Helvetica"));
+    setFont(f);
 }
 
 QSize medButton::sizeHint() const
@@ -20,49 +25,104 @@ QSize medButton::sizeHint() const
     return {80, 22};
 }
 
+void medButton::setState(State s)
+{
+    m_state = s;
+    update();
+}
+
+QPoint medButton::captionOrigin(double gW, double gH, double textWidth, double ascent)
+{
+    const int x = truncToInt(gW - textWidth) / 2;
+    const int y = truncToInt(gH - truncToInt(gH - ascent) / 2);
+    return {x, y};
+}
+
 void medButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const bool dark = Services::isDarkMode();
-    QColor fill = dark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0x6A, 0x6C, 0x6B);
-    if (isDown())
-        fill = QColor(0x20, 0x20, 0x20);
-    else if (m_hover)
-        fill = fill.lighter(130);
-    if (!isEnabled())
-        fill = fill.darker(130);
     p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = Services::isDarkMode();
+    const int W = width();
+    const int H = height();
+
+    QColor fill;
+    QRectF box(0, 0, W, H);
+    switch (m_state) {
+    case State::Normal:
+        fill = dark ? QColor(0x51, 0x53, 0x52) : QColor(0xFF, 0xFF, 0xFF);
+        textColour = dark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x00, 0x00, 0x00);
+        break;
+    case State::Hover:
+        fill = QColor(0xFC, 0x7F, 0x08);
+        box = QRectF(1, 1, W - 2, H - 2);
+        textColour = QColor(0xFF, 0xFF, 0xFF);
+        break;
+    case State::Pushed:
+        fill = QColor(0x2A, 0x61, 0xC5);
+        box = QRectF(1, 1, W - 2, H - 2);
+        break;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 4, 4);
-    p.setPen(isEnabled() ? Qt::white : QColor(0xA0, 0xA0, 0xA0));
-    p.drawText(rect(), Qt::AlignCenter, text());
+    // Corner width and height 5: radii of 2.5.
+    p.drawRoundedRect(box, 2.5, 2.5);
+
+    p.setPen(dark ? QColor(0xFF, 0xFF, 0xFF) : textColour);
+    p.setFont(font());
+    const QFontMetricsF fm(font());
+    const QPoint origin = captionOrigin(W, H, fm.horizontalAdvance(text()), fm.ascent());
+    p.drawText(origin, text());
 }
 
 void medButton::enterEvent(QEnterEvent *event)
 {
-    m_hover = true;
-    update();
+    setState(State::Hover);
     QAbstractButton::enterEvent(event);
 }
 
 void medButton::leaveEvent(QEvent *event)
 {
-    m_hover = false;
-    update();
+    setState(State::Normal);
     QAbstractButton::leaveEvent(event);
+}
+
+void medButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    setState(State::Pushed);
+    event->accept();
+}
+
+void medButton::mouseMoveEvent(QMouseEvent *event)
+{
+    // The pushed look stays while the press lasts, wherever the pointer goes.
+    event->accept();
+}
+
+void medButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    setState(State::Normal);
+    emit Action();
+}
+
+bool medButton::hitButton(const QPoint &) const
+{
+    return true;
 }
 
 LabelClass::LabelClass(QWidget *parent)
     : QLabel(parent)
 {
-    updateAppearance();
 }
 
 LabelClass::LabelClass(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
-    updateAppearance();
 }
 
 void LabelClass::updateAppearance()
@@ -74,14 +134,13 @@ void LabelClass::updateAppearance()
     }
 }
 
-void LabelClass::changeEvent(QEvent *event)
+void LabelClass::showEvent(QShowEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-        // setPalette raises PaletteChange itself; only react to the system's.
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            updateAppearance();
+    if (!m_opened) {
+        m_opened = true;
+        updateAppearance();
     }
-    QLabel::changeEvent(event);
+    QLabel::showEvent(event);
 }
 
 optionTimer::optionTimer(QObject *parent)
@@ -93,14 +152,13 @@ optionTimer::optionTimer(QObject *parent)
 
 void optionTimer::poll()
 {
-    const bool down = Services::altKeyDown();
-    if (down == m_down)
-        return;
-    m_down = down;
-    if (down)
+    if (Services::altKeyDown() && !m_down) {
+        m_down = true;
         emit KeyDown();
-    else
+    } else if (!Services::altKeyDown() && m_down) {
+        m_down = false;
         emit KeyUp();
+    }
 }
 
 } // namespace tessaly

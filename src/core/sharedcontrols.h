@@ -5,6 +5,7 @@
 // going down and up).
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QLabel>
 #include <QTimer>
 
@@ -14,22 +15,42 @@ class medButton : public QAbstractButton
 {
     Q_OBJECT
 public:
+    enum class State { Normal, Hover, Pushed };
+
     explicit medButton(QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
-    bool isHovered() const { return m_hover; }
+    // The caption is the button's text ("label" until a form sets it).
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption) { setText(caption); }
+
+    // The caption's colour outside dark mode; painting sets it as the look needs.
+    QColor textColour = Qt::black;
+
+    State state() const { return m_state; }
+    bool isHovered() const { return m_state == State::Hover; }
+
+    // Where the caption's left edge and baseline go for a drawing area of
+    // width gW and height gH (exposed for tests).
+    static QPoint captionOrigin(double gW, double gH, double textWidth, double ascent);
 
 signals:
-    // A press on the button ended over it.
+    // A press that began on the button ended, wherever the pointer is.
     void Action();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
 
 private:
-    bool m_hover = false;
+    void setState(State s);
+    State m_state = State::Normal;
+    bool m_pressed = false;
 };
 
 class LabelClass : public QLabel
@@ -39,11 +60,15 @@ public:
     explicit LabelClass(QWidget *parent = nullptr);
     explicit LabelClass(const QString &text, QWidget *parent = nullptr);
 
-    // Applies the text colour for the current appearance.
+    // Turns the text white unless the system is in dark mode; runs once when
+    // the label is first shown, and may be called earlier by a form.
     void updateAppearance();
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_opened = false;
 };
 
 class optionTimer : public QTimer
@@ -51,9 +76,12 @@ class optionTimer : public QTimer
     Q_OBJECT
 public:
     explicit optionTimer(QObject *parent = nullptr);
+
+    // True from the tick that raised KeyDown until the tick that raises KeyUp.
+    bool Pressed() const { return m_down; }
     bool altDown() const { return m_down; }
 
-    // One poll of the Alt key (the timer calls it every 200 ms).
+    // One tick: compares the Alt key with Pressed (the timer calls it).
     void poll();
 
 signals:

@@ -202,6 +202,7 @@ public:
     bool statsWarning();
 
     // ---- Files (files/) ----
+    bool lastSaveOk = false; // set by SaveFileXml: true when the file was written
     void LoadFileXml(const QString &path = QString());
     void LoadFile(const QString &path = QString());
     void SaveFileXml(bool asDefault);

@@ -1,0 +1,57 @@
+#pragma once
+// The LED type list file (LEDType.lts): an XML document whose root element
+// "ledType" holds one product element, which holds one element per LED type
+// with nine attributes. This is the one reader and writer of the format.
+
+#include "core/ledtype.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace tessaly {
+
+// The nine attribute names in file order.
+const std::array<QString, 9> &ledTypeAttributeNames();
+
+// One type's nine attribute texts as they stand in the file, in the order of
+// ledTypeAttributeNames(); a missing attribute reads as the empty text.
+using LedTypeRow = std::array<QString, 9>;
+
+struct LedTypeFileContent
+{
+    enum class Status {
+        Ok,        // root "ledType"; rows may be empty
+        NotXml,    // not well-formed XML (empty and cut-off files too)
+        WrongRoot, // well-formed, but the root element has another name
+    };
+    Status status = Status::NotXml;
+    QList<LedTypeRow> rows;
+    QString error; // parser message with line and column for NotXml
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Reads a list: the root must be named "ledType"; its first child element is
+// the product element whatever its name, and every child element of that is
+// one LED type whatever its name. Attributes are looked up by name.
+LedTypeFileContent parseLedTypeList(const QByteArray &text);
+
+// A record from a row: texts as they stand, the six whole numbers read with
+// Val and truncated toward zero, the weight read with Val.
+ledType ledTypeFromRow(const LedTypeRow &row);
+// The row a record is written as.
+LedTypeRow rowFromLedType(const ledType &type);
+
+// An indented list in the file format, root version attribute as given
+// (such as "2.220-1728"), one empty element per row.
+QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version);
+
+// The built-in default list, byte for byte as it is written on a first start.
+QByteArray builtInLedTypeText();
+
+// The name of the per-user list file.
+inline QString ledTypeFileName() { return QStringLiteral("LEDType.lts"); }
+
+} // namespace tessaly
