@@ -693,11 +693,8 @@ void Window1::Event_Closing()
 {
     if (QAction *close = FileClose())
         close->setVisible(false);
-    // The live output closes with the main window; it stops its own drawing.
-    if (OutputIsOpen) {
-        OutputIsOpen = false;
-        win2Open = false;
-    }
+    // The live output window, once the program has one, closes here too
+    // (while OutputIsOpen); its own closing stops its drawing.
     QCoreApplication::quit();
 }
 
