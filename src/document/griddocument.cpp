@@ -163,7 +163,34 @@ void GridDocument::removeAllRows()
 {
     beginResetModel();
     m_rows.clear();
+    m_remembered = RememberedCell();
     endResetModel();
+}
+
+int GridDocument::duplicateRow(int row)
+{
+    if (!isValidRow(row))
+        return -1;
+    appendRow(m_rows.at(row).copyWithoutPicture());
+    return count() - 1;
+}
+
+void GridDocument::rememberCellText(int row, int column)
+{
+    m_remembered = RememberedCell();
+    if (!isValidRow(row) || column < 0 || column >= 7)
+        return;
+    m_remembered.row = row;
+    m_remembered.column = column;
+    m_remembered.text = m_rows.at(row).text[size_t(column)];
+}
+
+bool GridDocument::restoreCellText()
+{
+    if (!isValidRow(m_remembered.row))
+        return false;
+    setCellText(m_remembered.row, m_remembered.column, m_remembered.text);
+    return true;
 }
 
 bool GridDocument::removeRows(int row, int count, const QModelIndex &parent)
@@ -185,6 +212,10 @@ bool GridDocument::removeRows(int row, int count, const QModelIndex &parent)
     }
     const bool blankChangedNow = kept.size() != m_blank.size() || kept != m_blank;
     m_blank = kept;
+    if (m_remembered.row >= row && m_remembered.row < row + count)
+        m_remembered = RememberedCell();
+    else if (m_remembered.row >= row + count)
+        m_remembered.row -= count;
     endRemoveRows();
     if (blankChangedNow)
         emit blankChanged();
@@ -221,6 +252,8 @@ bool GridDocument::moveRows(const QModelIndex &sourceParent, int sourceRow, int 
         if (t.grid >= 0 && t.grid < newIndexOf.size())
             t.grid = newIndexOf.at(t.grid);
     }
+    if (m_remembered.row >= 0 && m_remembered.row < newIndexOf.size())
+        m_remembered.row = newIndexOf.at(m_remembered.row);
     endMoveRows();
     emit blankChanged();
     return true;
@@ -274,6 +307,7 @@ void GridDocument::replaceAll(const QList<GridRow> &rows, const QList<Tile> &bla
     beginResetModel();
     m_rows = rows;
     m_blank = blank;
+    m_remembered = RememberedCell();
     m_canvas = canvas;
     endResetModel();
     emit blankChanged();

@@ -44,6 +44,16 @@ public:
     void setType(int row, const QString &pn);
     void setPicture(int row, const QImage &picture);
     void removeAllRows();
+    // Appends a copy of row's settings: no picture and no blanked tiles.
+    // Answers the new row's index, or -1 when row does not exist.
+    int duplicateRow(int row);
+
+    // A cell edit that may be refused: remember the cell's text before the
+    // edit, and put exactly that text back when the edit is refused.
+    void rememberCellText(int row, int column);
+    bool hasRememberedCell() const { return m_remembered.row >= 0; }
+    // Restores the remembered text; false when the cell no longer exists.
+    bool restoreCellText();
 
     // Blanked tiles, in the order they were made. Entries follow their grid
     // when rows are removed or moved.
@@ -71,7 +81,15 @@ signals:
     void blankChanged();
 
 private:
+    struct RememberedCell
+    {
+        int row = -1;
+        int column = -1;
+        QString text;
+    };
+
     QList<GridRow> m_rows;
+    RememberedCell m_remembered;
     QList<Tile> m_blank;
     CanvasSettings m_canvas;
 };

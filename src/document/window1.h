@@ -39,6 +39,8 @@ class SegmentedControl;
 class UpDownArrows;
 class ColourSwatch;
 class ResizerGrip;
+class RoundedRect;
+class EdgeLocks;
 class MainMenuBar;
 
 class Window1 : public QMainWindow
@@ -93,7 +95,7 @@ public:
     const QList<Tile> &Blank() const { return m_document->Blank(); }
 
     // ---- Controls (created by the form) ----
-    QFrame *midControlsGroup = nullptr;
+    RoundedRect *midControlsGroup = nullptr;
     QLineEdit *OutH = nullptr;
     LabelClass *Label10 = nullptr;
     medButton *AddGrid = nullptr;
@@ -122,8 +124,8 @@ public:
     LabelClass *Label19 = nullptr;
     LabelClass *statsText = nullptr;
     QCheckBox *alt_text = nullptr;
-    QFrame *Rectangle3 = nullptr;
-    QFrame *Rectangle4 = nullptr;
+    RoundedRect *Rectangle3 = nullptr;
+    RoundedRect *Rectangle4 = nullptr;
     ResizerGrip *Resizer2 = nullptr;
     QComboBox *gridColourPopUp = nullptr;
     LabelClass *gNlabel = nullptr;
@@ -153,7 +155,13 @@ public:
     medButton *SaveAsGrid = nullptr;
     optionTimer *optionTimer1 = nullptr;
 
+    // The form: the window's content area, parent of the controls that are
+    // not on the panel, and the edge locks that lay the controls out.
+    QWidget *formWidget() const { return m_form; }
+    EdgeLocks *edgeLocks() const { return m_locks; }
+
     // ---- Menu items of the window's menu bar ----
+    // Any menu, submenu, item or separator of the window's menu bar by name.
     QAction *menuItem(const QString &name) const;
     QAction *FileClose() const { return menuItem(QStringLiteral("FileClose")); }
     QAction *ViewCanvas() const { return menuItem(QStringLiteral("ViewCanvas")); }
@@ -211,6 +219,57 @@ public:
     void ResolumeExport();
     void svgExport();
 
+    // ---- Control handlers (gridlist/) ----
+    // The text fields act when their edit ends (Return, Tab or leaving the field).
+    void midControlsGroup_Opening();
+    void OutH_KeyDown();
+    void OutV_KeyDown();
+    void CanvasText_KeyDown();
+    void AddGrid_Action();
+    void DeleteGrid_Action();
+    void stats_ValueChanged();
+    void OnetoOnebtn_Action();
+    void FitVbutton_Action();
+    void FitHbutton_Action();
+    void Scale_DownPressed();
+    void Scale_UpPressed();
+    void GridCanvas_select_Action(int index);
+    void TextPos_SelectionChanged(int index);
+    void col_alpha_SelectionChanged(int index);
+    void dropShadow_ValueChanged();
+    void T_Canvas_ValueChanged();
+    bool ColorPicker_MouseDown(int x, int y);
+    void ColorPicker_MouseUp(int x, int y);
+    void originCursor_ValueChanged();
+    void alt_text_ValueChanged();
+    bool Resizer2_MouseDown(int x, int y);
+    void Resizer2_MouseDrag(int x, int y);
+    void Resizer2_MouseEnter();
+    void gridColourPopUp_SelectionChanged(int index);
+    void gridNumbers_ValueChanged();
+    void SpeedSlide_ValueChanged();
+    void SizeSlide_ValueChanged();
+    void GridsList_Opening();
+    bool GridsList_CellPressed(int row, int column);
+    void GridsList_SelectionChanged();
+    void GridsList_DoublePressed();
+    void GridsList_CellAction(int row, int column);
+    bool GridsList_KeyDown(int key);
+    void SaveAsCanvas_Action();
+    void Grid_Solo_ValueChanged();
+    void MaskMode_ValueChanged();
+    void updateTime_Action();
+    void LiveBtn_Action();
+    void SaveAsGrid_Action();
+    void optionTimer1_KeyDown();
+    void optionTimer1_KeyUp();
+
+    // The lowest selected grid list row, or -1.
+    int selectedRow() const;
+    // Keeps row, PicIndex, prevListIndex and column inside the list; run
+    // whenever rows go away.
+    void clampIndexes();
+
     // ---- Window events ----
     bool Event_CancelClosing();
     void Event_Closing();
@@ -231,9 +290,20 @@ protected:
 private:
     Window1();
     void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void connectCanvasControls();
+    // Canvas settings: controls to document and back.
+    void storeCanvasControls();
+    void showCanvasSettings();
 
     GridDocument *m_document = nullptr;
+    QWidget *m_form = nullptr;
+    EdgeLocks *m_locks = nullptr;
+    MainMenuBar *m_menuBar = nullptr;
     bool m_opened = false;
+    bool m_showingCanvas = false;
 };
 
 } // namespace tessaly

@@ -1,10 +1,63 @@
 // Grid list editing operations of the main window.
+#include "core/debuglog.h"
+#include "core/services.h"
+#include "core/tessalyapp.h"
 #include "document/window1.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <algorithm>
 
 namespace tessaly {
 
-void Window1::createGrid() {}
-void Window1::DeleteList() {}
+void Window1::createGrid()
+{
+    // A copy of the selected row, or of the last one: settings only, neither
+    // its picture nor its blanked tiles.
+    int source = selectedRow();
+    if (!m_document->isValidRow(source))
+        source = m_document->count() - 1;
+    const int added = m_document->duplicateRow(source);
+    if (added < 0)
+        return;
+    BuildGrid(added);
+    UpdateScreen(true);
+    if (TessalyApp *app = App())
+        app->newChanges = true;
+    DebugLog::instance().log(QStringLiteral("newChanges add grid"));
+}
+
+void Window1::DeleteList()
+{
+    QList<int> selected;
+    for (const QModelIndex &i : GridsList->selectionModel()->selectedRows())
+        selected.append(i.row());
+    std::sort(selected.begin(), selected.end());
+    const int total = m_document->count();
+    if (selected.isEmpty()) {
+        Services::alert(QStringLiteral("Please select grid to Delete"), this);
+        return;
+    }
+    if (total <= 1 || selected.size() >= total) {
+        Services::alert(QStringLiteral("Must have one grid"), this);
+        return;
+    }
+    if (selected.size() == 1) {
+        const int gone = selected.first();
+        m_document->removeRows(gone, 1);
+        if (gone > 0) {
+            row = gone - 1;
+            GridsList->selectRow(row);
+        }
+    } else {
+        for (auto it = selected.crbegin(); it != selected.crend(); ++it)
+            m_document->removeRows(*it, 1);
+        row = 0;
+    }
+    clampIndexes();
+    UpdateScreen(false);
+}
+
 void Window1::hCenter() {}
 void Window1::vCenter() {}
 bool Window1::statsWarning() { return true; }

@@ -1,0 +1,278 @@
+// Handlers of the main window's controls: the canvas settings panel, the view
+// buttons, the grid list's selection and the bottom row.
+#include "canvas/editorcanvas.h"
+#include "core/prefs.h"
+#include "core/services.h"
+#include "core/sharedcontrols.h"
+#include "core/tessalyapp.h"
+#include "document/edgelocks.h"
+#include "document/formcontrols.h"
+#include "document/window1.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace tessaly {
+
+namespace {
+void markChanged()
+{
+    if (TessalyApp *app = App())
+        app->newChanges = true;
+}
+} // namespace
+
+void Window1::midControlsGroup_Opening()
+{
+    midControlsGroup->setFillColor(Services::isDarkMode() ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xF4, 0xF4, 0xF4));
+}
+
+// The canvas size fields: a size outside 1 .. maxsize is refused with a
+// message and clamped.
+namespace {
+void checkCanvasSide(Window1 *w, QLineEdit *field)
+{
+    const double value = Val(field->text());
+    if (value > w->maxsize) {
+        Services::alert(QStringLiteral("Too Big!"), w);
+        field->setText(Str(w->maxsize));
+    } else if (value < 1) {
+        Services::alert(QStringLiteral("Too Small"), w);
+        field->setText(QStringLiteral("1"));
+    }
+}
+} // namespace
+
+void Window1::OutH_KeyDown()
+{
+    if (!OutH->isModified())
+        return;
+    OutH->setModified(false);
+    checkCanvasSide(this, OutH);
+    storeCanvasControls();
+    UpdateScreen(false);
+    markChanged();
+}
+
+void Window1::OutV_KeyDown()
+{
+    if (!OutV->isModified())
+        return;
+    OutV->setModified(false);
+    checkCanvasSide(this, OutV);
+    storeCanvasControls();
+    UpdateScreen(false);
+    markChanged();
+}
+
+void Window1::CanvasText_KeyDown()
+{
+    if (!CanvasText->isModified())
+        return;
+    CanvasText->setModified(false);
+    storeCanvasControls();
+    UpdateScreen(true);
+    markChanged();
+}
+
+void Window1::AddGrid_Action() { createGrid(); }
+void Window1::DeleteGrid_Action() { DeleteList(); }
+
+void Window1::stats_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged();
+}
+
+void Window1::OnetoOnebtn_Action() { OnetoOne(); }
+void Window1::FitVbutton_Action() { FitV(); }
+void Window1::FitHbutton_Action() { FitH(); }
+void Window1::Scale_DownPressed() { zoomOut(); }
+void Window1::Scale_UpPressed() { zoomIn(); }
+void Window1::GridCanvas_select_Action(int index) { canvasGridSelect(index); }
+
+void Window1::TextPos_SelectionChanged(int)
+{
+    UpdateScreen(true);
+    markChanged();
+}
+
+void Window1::col_alpha_SelectionChanged(int)
+{
+    UpdateScreen(true);
+    markChanged();
+}
+
+void Window1::gridColourPopUp_SelectionChanged(int index) { col_alpha_SelectionChanged(index); }
+
+void Window1::dropShadow_ValueChanged() { stats_ValueChanged(); }
+void Window1::T_Canvas_ValueChanged() { stats_ValueChanged(); }
+void Window1::originCursor_ValueChanged() { stats_ValueChanged(); }
+void Window1::gridNumbers_ValueChanged() { stats_ValueChanged(); }
+
+bool Window1::ColorPicker_MouseDown(int, int) { return true; }
+
+void Window1::ColorPicker_MouseUp(int, int)
+{
+    const QColor chosen = QColorDialog::getColor(ColorPicker->fillColor(), this, QStringLiteral("Select a Color"));
+    if (!chosen.isValid())
+        return;
+    ColorPicker->setFillColor(chosen);
+    storeCanvasControls();
+    UpdateScreen(true);
+    markChanged();
+}
+
+void Window1::alt_text_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged();
+    Prefs *prefs = PreferencesModule::Preferences();
+    logoCenter = prefs && prefs->boolValue(QStringLiteral("logoCenPref")) ? !alt_text->isChecked() : false;
+}
+
+// The splitter trades height between the editor canvas and the grid list.
+bool Window1::Resizer2_MouseDown(int, int y)
+{
+    mStartY = y;
+    return true;
+}
+
+void Window1::Resizer2_MouseDrag(int, int y)
+{
+    int dy = y - mStartY;
+    if (dy == 0)
+        return;
+    // Keep at least 60 points of editor canvas and 40 of grid list.
+    const int minCanvas = 60;
+    const int minList = 40;
+    dy = std::max(dy, minCanvas - Canvas1->height());
+    dy = std::min(dy, GridsList->height() - minList);
+    if (dy == 0)
+        return;
+    m_locks->setGeometry(Canvas1, Canvas1->geometry().adjusted(0, 0, 0, dy));
+    m_locks->setGeometry(VerticalScrollBar, VerticalScrollBar->geometry().adjusted(0, 0, 0, dy));
+    m_locks->setGeometry(HorizontalScrollBar, HorizontalScrollBar->geometry().translated(0, dy));
+    m_locks->setGeometry(midControlsGroup, midControlsGroup->geometry().translated(0, dy));
+    m_locks->setGeometry(GridsList, GridsList->geometry().adjusted(0, dy, 0, 0));
+    Event_Resized();
+}
+
+void Window1::Resizer2_MouseEnter()
+{
+    Resizer2->setCursor(Qt::SizeVerCursor);
+}
+
+// The live output reads the sliders when it is open.
+void Window1::SpeedSlide_ValueChanged() {}
+void Window1::SizeSlide_ValueChanged() {}
+
+void Window1::GridsList_Opening()
+{
+    GridRow first;
+    const TessalyApp *app = App();
+    if (app && !app->types.isEmpty()) {
+        const ledType &t = app->types.first();
+        first.text[ColTileX] = Str(t.xSize);
+        first.text[ColTileY] = Str(t.ySize);
+        first.type = t.pn;
+        first.typeText = t.pn;
+    } else {
+        first.text[ColTileX] = QStringLiteral("84");
+        first.text[ColTileY] = QStringLiteral("168");
+        first.type = QStringLiteral("---");
+    }
+    first.text[ColCols] = QStringLiteral("15");
+    first.text[ColRows] = QStringLiteral("4");
+    first.text[ColOffsetX] = QStringLiteral("0");
+    first.text[ColOffsetY] = QStringLiteral("0");
+    first.text[ColName] = QStringLiteral("Screen One");
+    first.background = QStringLiteral("25% Colour");
+    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+        first.setCheck(c, c <= ColCB);
+    m_document->appendRow(first);
+}
+
+bool Window1::GridsList_CellPressed(int pressedRow, int pressedColumn)
+{
+    if (!m_document->isValidRow(pressedRow))
+        return false;
+    row = pressedRow;
+    column = pressedColumn;
+    const GridRow &r = m_document->rowAt(pressedRow);
+    for (int c = 0; c <= ColOffsetY; ++c)
+        prevValues[size_t(c)] = truncToInt(Val(r.text[size_t(c)]));
+    m_document->rememberCellText(pressedRow, pressedColumn);
+    return false;
+}
+
+void Window1::GridsList_SelectionChanged()
+{
+    const int selected = selectedRow();
+    if (selected >= 0) {
+        PicIndex = selected;
+        deselectLabel->show();
+        SaveAsGrid->setText(QStringLiteral("Save Grid As.."));
+        AddGrid->setText(QStringLiteral("Copy Grid.."));
+    } else {
+        deselectLabel->hide();
+        SaveAsGrid->setText(QStringLiteral("Save All Grids As.."));
+        AddGrid->setText(QStringLiteral("Add Grid.."));
+    }
+    if (selected != prevListIndex) {
+        UpdateScreen(false);
+    } else if (cellaction && m_document->isValidRow(row)) {
+        BuildGrid(row);
+        UpdateScreen(true);
+    }
+    prevListIndex = selected;
+    cellaction = false;
+    markChanged();
+}
+
+void Window1::GridsList_DoublePressed() {}
+
+void Window1::GridsList_CellAction(int, int) {}
+
+bool Window1::GridsList_KeyDown(int key)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        DeleteList();
+        return true;
+    }
+    return false;
+}
+
+void Window1::SaveAsCanvas_Action() { saveCanvas(); }
+void Window1::SaveAsGrid_Action() { saveGrid(); }
+
+void Window1::Grid_Solo_ValueChanged() { UpdateScreen(false); }
+void Window1::MaskMode_ValueChanged() { Grid_Solo_ValueChanged(); }
+
+void Window1::updateTime_Action()
+{
+    if (TessalyApp *app = App())
+        app->StartCheck();
+}
+
+// The live output window comes with its own part of the program.
+void Window1::LiveBtn_Action() {}
+
+void Window1::optionTimer1_KeyDown()
+{
+    if (GorC) {
+        listState = QStringLiteral("altPressed");
+        GridsList->viewport()->update();
+    }
+}
+
+void Window1::optionTimer1_KeyUp()
+{
+    listState = QString();
+    GridsList->viewport()->update();
+}
+
+} // namespace tessaly
