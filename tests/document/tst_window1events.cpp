@@ -97,7 +97,11 @@ void TestWindow1Events::beforeAndAfterOpening()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->maxsize, 16000);
-    QVERIFY(w->rebuild);
+    // Opening asked for the shown grid to be rendered; the editor's first
+    // paint did so and cleared the request.
+    QTRY_VERIFY(!w->document()->rowAt(0).picture.isNull());
+    QVERIFY(!w->rebuild);
+    QVERIFY(!w->openApp);
     QVERIFY(w->palette == &PaletteTable::standard());
     QCOMPARE(w->formWidget()->palette().color(QPalette::Window), QColor(0x51, 0x53, 0x52));
     QCOMPARE(w->midControlsGroup->fillColor(), QColor(0x51, 0x53, 0x52));

@@ -236,7 +236,13 @@ void TestWindow1Form::controls()
     QVERIFY2(c, d.name);
     QCOMPARE(c->parentWidget(), d.onPanel ? static_cast<QWidget *>(w->midControlsGroup) : w->formWidget());
     QCOMPARE(windowRect(c), d.rect);
-    QCOMPARE(c->isVisibleTo(w), d.shown);
+    if (c == w->VerticalScrollBar)
+        // The editor shows its bars only while the picture does not fit.
+        QCOMPARE(c->isVisibleTo(w), w->scaledHeight > w->Canvas1->height());
+    else if (c == w->HorizontalScrollBar)
+        QCOMPARE(c->isVisibleTo(w), w->scaledWidth > w->Canvas1->width());
+    else
+        QCOMPARE(c->isVisibleTo(w), d.shown);
     if (d.text)
         QCOMPARE(controlText(c), QString::fromUtf8(d.text));
     QCOMPARE(c->toolTip(), QString::fromUtf8(d.tooltip));
@@ -291,7 +297,10 @@ void TestWindow1Form::initialStates()
     for (QScrollBar *bar : {w->VerticalScrollBar, w->HorizontalScrollBar}) {
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), 100);
+        // The range follows the shown picture from the editor's first paint on.
+        const int excess = bar == w->VerticalScrollBar ? w->scaledHeight - w->Canvas1->height()
+                                                       : w->scaledWidth - w->Canvas1->width();
+        QCOMPARE(bar->maximum(), std::max(excess, 0));
         QCOMPARE(bar->singleStep(), 1);
         QCOMPARE(bar->pageStep(), 20);
     }
