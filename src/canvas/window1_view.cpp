@@ -27,14 +27,7 @@
 #include <algorithm>
 #include <cmath>
 
-// The render pass as a function of its inputs, where this build has it.
-#if __has_include("render/renderer.h")
-#include "core/pictures.h"
 #include "render/renderer.h"
-#define TESSALY_HAS_RENDER_PASS 1
-#else
-#define TESSALY_HAS_RENDER_PASS 0
-#endif
 
 namespace tessaly {
 
@@ -77,23 +70,10 @@ void halfTileSides(bool &colRight, bool &rowBottom)
     }
 }
 
-// The lowest selected grid list row, -1 when none is selected.
-int selectedGridRow(const Window1 *w)
-{
-    if (!w->GridsList || !w->GridsList->selectionModel())
-        return -1;
-    int lowest = -1;
-    const auto indexes = w->GridsList->selectionModel()->selectedIndexes();
-    for (const QModelIndex &index : indexes) {
-        if (lowest < 0 || index.row() < lowest)
-            lowest = index.row();
-    }
-    return w->document()->isValidRow(lowest) ? lowest : -1;
-}
 
 CompositionInputs currentInputs(Window1 *w)
 {
-    return compositionInputs(*w->document(), selectedGridRow(w), compositionPrefs(),
+    return compositionInputs(*w->document(), w->selectedRow(), compositionPrefs(),
                              QPoint(w->TextXPos, w->TextYPos));
 }
 
@@ -131,7 +111,7 @@ quint64 windowRenderKey(const Window1 *w)
     h.add(c.textColour).add(c.gridColour).add(c.tileIdStyle).add(c.largeText).add(c.dropShadow);
     h.add(c.gridNumbers).add(c.gradStartCol);
     h.add(w->GorC).add(w->logoCenter).add(w->bgOveride).add(w->icon.cacheKey());
-    h.add(selectedGridRow(w)).add(w->win2Open);
+    h.add(w->selectedRow()).add(w->win2Open);
     h.add(quintptr(w->palette));
     if (Prefs *store = PreferencesModule::Preferences())
         h.add(QJsonDocument(store->values()).toJson(QJsonDocument::Compact));
@@ -193,43 +173,6 @@ void markRendered(Window1 *w, int index, quint64 windowKey)
     }
 }
 
-#if TESSALY_HAS_RENDER_PASS
-// What Window1::BuildGrid hands the render pass for row index.
-RenderInputs renderInputsFor(Window1 *w, int index)
-{
-    GridDocument *doc = w->document();
-    RenderInputs in;
-    in.row = doc->rowAt(index);
-    in.row.picture = QImage();
-    in.rowIndex = index;
-    in.canvas = doc->canvas();
-    in.palette = w->palette ? w->palette : &PaletteTable::standard();
-    in.blank = doc->Blank();
-    in.gradStartCol = doc->canvas().gradStartCol;
-    if (Prefs *prefs = PreferencesModule::Preferences()) {
-        prefs->textValue(QStringLiteral("CustomColour"));
-        in.customColour = prefs->textValue(QStringLiteral("CustomColour"));
-        in.halfTilePos = sameText(prefs->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
-        in.halfTileCol = sameText(prefs->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
-        in.defRasterSize = prefs->intValue(QStringLiteral("defRasterSize"));
-        in.brCursor = prefs->boolValue(QStringLiteral("brCursor"));
-        in.omitWeight = prefs->boolValue(QStringLiteral("omitWeight"));
-    }
-    if (TessalyApp *app = App()) {
-        in.types = app->types;
-        in.logoOpacity = app->logoOpacity;
-    }
-    in.logo = w->icon;
-    in.logoCenter = w->logoCenter;
-    in.canvasView = w->GorC;
-    in.selectedRow = selectedGridRow(w);
-    in.win2Open = w->win2Open;
-    in.bgOveride = w->bgOveride;
-    in.colorbars = projectPicture(ProjectPicture::Colorbars);
-    in.scaleFactor = w->devicePixelRatioF();
-    return in;
-}
-#endif
 
 // Renders the given grids. They are independent of one another, so several
 // are rendered at once on the thread pool (one at a time in debug mode,
@@ -237,11 +180,10 @@ RenderInputs renderInputsFor(Window1 *w, int index)
 void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
 {
     CanvasView *cv = w->canvasView();
-#if TESSALY_HAS_RENDER_PASS
     if (rows.size() > 1 && !DebugLog::enabled()) {
         QList<RenderInputs> inputs;
         for (int i : rows)
-            inputs << renderInputsFor(w, i);
+            inputs << w->renderInputs(i);
         const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
         for (qsizetype k = 0; k < rows.size(); ++k) {
             const int i = rows[k];
@@ -258,7 +200,6 @@ void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
         }
         return;
     }
-#endif
     for (int i : rows) {
         cv->note(QStringLiteral("render %1").arg(i));
         w->BuildGrid(i);

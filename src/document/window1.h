@@ -42,6 +42,7 @@ class ResizerGrip;
 class RoundedRect;
 class EdgeLocks;
 class MainMenuBar;
+struct RenderInputs;
 
 class Window1 : public QMainWindow
 {
@@ -171,6 +172,8 @@ public:
     // ---- Renderer (render/) ----
     // Renders row index's test pattern into the row's picture.
     void BuildGrid(int index);
+    // Everything the render pass reads for row index (a valid row).
+    RenderInputs renderInputs(int index) const;
 
     // ---- Composition and view (canvas/) ----
     void UpdateScreen(bool full);

@@ -14,40 +14,10 @@
 
 namespace tessaly {
 
-namespace {
 
-// The grid list's selected row, -1 when none.
-int selectedGridRow(const QTableView *list, int fallback)
+RenderInputs Window1::renderInputs(int index) const
 {
-    if (!list)
-        return fallback;
-    const QItemSelectionModel *selection = list->selectionModel();
-    if (!selection)
-        return fallback;
-    const QModelIndexList rows = selection->selectedRows();
-    if (!rows.isEmpty())
-        return rows.first().row();
-    const QModelIndexList cells = selection->selectedIndexes();
-    return cells.isEmpty() ? -1 : cells.first().row();
-}
-
-} // namespace
-
-void Window1::BuildGrid(int index)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (DebugLog::enabled())
-        debugLog(QStringLiteral("BuildGrid") + Str(index));
-
-    GridDocument *doc = document();
-    // A row outside the list renders nothing (never another row).
-    if (!doc || !doc->isValidRow(index)) {
-        rebuild = false;
-        debugTiming(QStringLiteral("BuildGrid in ("), timer);
-        return;
-    }
-
+    const GridDocument *doc = document();
     RenderInputs in;
     in.row = doc->rowAt(index);
     in.row.picture = QImage(); // the pass never reads the old picture
@@ -74,12 +44,30 @@ void Window1::BuildGrid(int index)
     in.logo = icon;
     in.logoCenter = logoCenter;
     in.canvasView = GorC;
-    in.selectedRow = selectedGridRow(GridsList, row);
+    in.selectedRow = selectedRow();
     in.win2Open = win2Open;
     in.bgOveride = bgOveride;
     in.colorbars = projectPicture(ProjectPicture::Colorbars);
     in.scaleFactor = devicePixelRatioF();
+    return in;
+}
 
+void Window1::BuildGrid(int index)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (DebugLog::enabled())
+        debugLog(QStringLiteral("BuildGrid") + Str(index));
+
+    GridDocument *doc = document();
+    // A row outside the list renders nothing (never another row).
+    if (!doc || !doc->isValidRow(index)) {
+        rebuild = false;
+        debugTiming(QStringLiteral("BuildGrid in ("), timer);
+        return;
+    }
+
+    const RenderInputs in = renderInputs(index);
     RenderResult result = renderGrid(in);
     if (result.outcome != RenderResult::Outcome::Rendered) {
         // Nothing current to show: the row's earlier picture would show
