@@ -12,6 +12,7 @@
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
+#include "document/formcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -389,6 +390,8 @@ void Window1::canvasGridSelect(int view)
     const bool toCanvas = view == 1;
     const QImage p = rowPicture(this, PicIndex);
     GorC = toCanvas;
+    if (GridCanvas_select)
+        GridCanvas_select->setSelectedIndex(view);
     const QList<QWidget *> canvasOnly{gridNumbers, gNlabel, Grid_Solo, MaskMode, stats, statsText, originCursor,
                                       originText, T_Canvas, T_CanvasText, TextPos, LabelClass01, LabelClass02};
     for (QWidget *control : canvasOnly) {

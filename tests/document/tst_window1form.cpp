@@ -166,6 +166,7 @@ private slots:
     void dragReorderKeepsBlanks();
     void deleteKeepsBlanksWithTheirGrid();
     void copyGridTakesNoBlanks();
+    void viewMenuFollowsTheSwitch();
 
 private:
     QWidget *control(const char *name) const;
@@ -601,6 +602,31 @@ void TestWindow1Form::copyGridTakesNoBlanks()
     QCOMPARE(w->AddGrid->text(), QStringLiteral("Add Grid.."));
     QCOMPARE(w->SaveAsGrid->text(), QStringLiteral("Save All Grids As.."));
     QVERIFY(!w->deselectLabel->isVisible());
+}
+
+
+// The View menu and the Grid/Canvas switch show the same view, whichever is used.
+void TestWindow1Form::viewMenuFollowsTheSwitch()
+{
+    w->ViewCanvas()->trigger();
+    QVERIFY(w->GorC);
+    QCOMPARE(w->GridCanvas_select->selectedIndex(), 1);
+    QVERIFY(w->originCursor->isVisibleTo(w));
+    QVERIFY(!w->ViewCanvas()->isEnabled());
+    QCOMPARE(w->saveGridCanvasMenu()->text(), QStringLiteral("Save Canvas as..."));
+
+    w->ViewGrid()->trigger();
+    QVERIFY(!w->GorC);
+    QCOMPARE(w->GridCanvas_select->selectedIndex(), 0);
+    QVERIFY(!w->originCursor->isVisibleTo(w));
+    QCOMPARE(w->saveGridCanvasMenu()->text(), QStringLiteral("Save Grid as..."));
+
+    // Pressing the segment as the user does goes the same way.
+    w->GridCanvas_select->press(1);
+    QVERIFY(w->GorC);
+    QVERIFY(!w->ViewCanvas()->isEnabled());
+    w->GridCanvas_select->press(0);
+    QVERIFY(!w->GorC);
 }
 
 QTEST_MAIN(TestWindow1Form)
