@@ -196,15 +196,10 @@ ResizerGrip::ResizerGrip(QWidget *parent)
 
 void ResizerGrip::paintEvent(QPaintEvent *)
 {
-    // A short ridged grip in the middle of the strip.
+    // A bar 8 pixels high across the middle of the 16-pixel strip.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ridge = Services::isDarkMode() ? QColor(0x8A, 0x8A, 0x8A) : QColor(0xD0, 0xD0, 0xD0);
-    p.setPen(QPen(ridge, 1));
-    const int cx = width() / 2;
-    const int cy = height() / 2;
-    for (int dy : {-2, 1})
-        p.drawLine(cx - 15, cy + dy, cx + 15, cy + dy);
+    const QColor bar = Services::isDarkMode() ? QColor(0xA8, 0xAA, 0xAC) : QColor(0x21, 0x22, 0x20);
+    p.fillRect(QRect(0, 4, width(), 8), bar);
 }
 
 void ResizerGrip::mousePressEvent(QMouseEvent *event)

@@ -34,25 +34,25 @@ void Window1::DeleteList()
         selected.append(i.row());
     std::sort(selected.begin(), selected.end());
     const int total = m_document->count();
-    if (selected.isEmpty()) {
-        Services::alert(QStringLiteral("Please select grid to Delete"), this);
-        return;
-    }
-    if (total <= 1 || selected.size() >= total) {
+    // The first case that applies decides; every case ends in a refresh.
+    if (int(selected.size()) >= total) {
         Services::alert(QStringLiteral("Must have one grid"), this);
-        return;
-    }
-    if (selected.size() == 1) {
-        const int gone = selected.first();
-        m_document->removeRows(gone, 1);
-        if (gone > 0) {
-            row = gone - 1;
-            GridsList->selectRow(row);
-        }
-    } else {
+    } else if (selected.size() > 1) {
         for (auto it = selected.crbegin(); it != selected.crend(); ++it)
             m_document->removeRows(*it, 1);
         row = 0;
+    } else if (total <= 1) {
+        Services::alert(QStringLiteral("Must have one grid"), this);
+    } else if (selected.isEmpty()) {
+        Services::alert(QStringLiteral("Please select grid to Delete"), this);
+    } else {
+        const int gone = selected.first();
+        if (gone > 0) {
+            // The row above becomes the selected, shown grid first.
+            GridsList->selectRow(gone - 1);
+            row = gone - 1;
+        }
+        m_document->removeRows(gone, 1);
     }
     clampIndexes();
     UpdateScreen(false);

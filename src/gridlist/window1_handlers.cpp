@@ -146,12 +146,12 @@ void Window1::Resizer2_MouseDrag(int, int y)
     int dy = y - mStartY;
     if (dy == 0)
         return;
-    // Keep at least 60 points of editor canvas and 40 of grid list.
-    const int minCanvas = 60;
-    const int minList = 40;
-    dy = std::max(dy, minCanvas - Canvas1->height());
-    dy = std::min(dy, GridsList->height() - minList);
-    if (dy == 0)
+    // The splitter's top stays between 179 and the window's height less
+    // 226; a step that would pass a limit is dropped whole.
+    const int top = Resizer2->mapTo(formWidget(), QPoint(0, 0)).y();
+    if (dy < 0 && -dy > top - 179)
+        return;
+    if (dy > 0 && dy > formWidget()->height() - top - 226)
         return;
     m_locks->setGeometry(Canvas1, Canvas1->geometry().adjusted(0, 0, 0, dy));
     m_locks->setGeometry(VerticalScrollBar, VerticalScrollBar->geometry().adjusted(0, 0, 0, dy));

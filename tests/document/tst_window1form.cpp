@@ -167,6 +167,9 @@ private slots:
     void deleteKeepsBlanksWithTheirGrid();
     void copyGridTakesNoBlanks();
     void viewMenuFollowsTheSwitch();
+    void splitterLimits();
+    void deleteRefusals_data();
+    void deleteRefusals();
 
 private:
     QWidget *control(const char *name) const;
@@ -627,6 +630,86 @@ void TestWindow1Form::viewMenuFollowsTheSwitch()
     QVERIFY(!w->ViewCanvas()->isEnabled());
     w->GridCanvas_select->press(0);
     QVERIFY(!w->GorC);
+}
+
+namespace {
+// One drag step of the splitter by dy points.
+void dragSplitter(Window1 *w, int dy)
+{
+    const QPoint start(400, 8);
+    QTest::mousePress(w->Resizer2, Qt::LeftButton, {}, start);
+    const QPoint to = start + QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), w->Resizer2->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Resizer2, &move);
+    QTest::mouseRelease(w->Resizer2, Qt::LeftButton, {}, to);
+}
+
+int splitterTop(Window1 *w)
+{
+    return w->Resizer2->mapTo(w->formWidget(), QPoint(0, 0)).y();
+}
+} // namespace
+
+// The splitter's top stays between 179 and the window height less 226, and a
+// step that would pass a limit is dropped whole.
+void TestWindow1Form::splitterLimits()
+{
+    QCOMPARE(w->formWidget()->height(), 700);
+    const int design = splitterTop(w);
+    dragSplitter(w, -250);
+    QCOMPARE(splitterTop(w), design);
+    while (splitterTop(w) - 10 >= 179)
+        dragSplitter(w, -10);
+    const int stopped = splitterTop(w);
+    dragSplitter(w, -10);
+    QCOMPARE(splitterTop(w), stopped);
+    dragSplitter(w, 179 - stopped);
+    QCOMPARE(splitterTop(w), 179);
+    dragSplitter(w, -1);
+    QCOMPARE(splitterTop(w), 179);
+
+    dragSplitter(w, 474 - 179 + 1);
+    QCOMPARE(splitterTop(w), 179);
+    dragSplitter(w, 474 - 179);
+    QCOMPARE(splitterTop(w), 474);
+    dragSplitter(w, 1);
+    QCOMPARE(splitterTop(w), 474);
+
+    dragSplitter(w, design - 474);
+    QCOMPARE(splitterTop(w), design);
+}
+
+void TestWindow1Form::deleteRefusals_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("single row, not selected") << 1 << QList<int>{} << "Must have one grid";
+    QTest::newRow("single row, selected") << 1 << QList<int>{0} << "Must have one grid";
+    QTest::newRow("every row selected") << 3 << QList<int>{0, 1, 2} << "Must have one grid";
+    QTest::newRow("nothing selected") << 3 << QList<int>{} << "Please select grid to Delete";
+}
+
+void TestWindow1Form::deleteRefusals()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, message);
+    resetDocument(rows);
+    w->GridsList->clearSelection();
+    for (int r : selected)
+        w->GridsList->selectionModel()->select(w->document()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList shown;
+    Services::setMessageHandler([&shown](const MessageRequest &r, QWidget *) {
+        shown << r.message;
+        return MessageAnswer::Action;
+    });
+    w->DeleteList();
+    Services::setMessageHandler([](const MessageRequest &, QWidget *) { return MessageAnswer::Action; });
+    QCOMPARE(shown, QStringList{message});
+    QCOMPARE(w->document()->count(), rows);
 }
 
 QTEST_MAIN(TestWindow1Form)
