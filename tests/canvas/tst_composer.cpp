@@ -593,9 +593,11 @@ void TestComposer::changedAreaMatchesFreshComposition()
     } else {
         g.text[ColTileX] = QStringLiteral("21"); // the bottom-right label moves and reads otherwise
     }
+    const uchar *memory = canvas.constBits();
     QVERIFY(kept.compose(in, canvas).ok);
     QCOMPARE(kept.lastWork(), CanvasComposer::Work::Partial);
     QCOMPARE(kept.lastBaseKey(), base);
+    QCOMPARE(canvas.constBits(), memory); // drawn in place: no copy of the canvas
     QVERIFY(!kept.lastDirtyArea().isEmpty());
     QCOMPARE(canvas, compose(in));
 }
