@@ -160,6 +160,11 @@ int main(int argc, char **argv)
             for (int i = 0; i < w->document()->count(); ++i)
                 render(w, i);
         }));
+        // Bring canvas and editor up to date with those pictures (untimed),
+        // so that the next cell edit starts where a real one would: from a
+        // canvas composed of the current pictures.
+        w->UpdateScreen(true);
+        paintEditor();
     }
     const double f = median(fill), a = median(edit), b = median(full), s = median(sequential);
     std::printf("canvas 3840x2160, 8 grids of 960x1080, every overlay on, %d runs, medians%s\n", runs,

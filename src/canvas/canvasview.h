@@ -5,6 +5,7 @@
 
 #include "canvas/composer.h"
 #include "canvas/viewmath.h"
+#include "canvas/zoomcache.h"
 
 #include <QHash>
 #include <QObject>
@@ -42,8 +43,8 @@ public:
             calls << call;
     }
 
-    // The zoomed picture last drawn, for the editor's paint.
-    qint64 shownPictureKey = 0;
+    // The shown picture at a zoom below 100%, for the editor's paint.
+    ZoomCache zoomCache;
 
 signals:
     // The live output's canvas should repaint (the canvas picture changed).

@@ -59,7 +59,10 @@ struct RowLayout
     QPoint origin;
     Label topLeft;
     Label bottomRight;
-    QRect footprint; // every pixel this grid may touch
+    // Every pixel this grid may touch, as a few rectangles: the full origin
+    // lines reach the canvas edges, and one bounding rectangle would take in
+    // other grids that the lines merely cross.
+    QRegion footprint;
 };
 
 QRect textBounds(const Label &label)
@@ -122,18 +125,18 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
     }
 }
 
-QRect cursorFootprint(const RowLayout &L)
+QRegion cursorFootprint(const RowLayout &L)
 {
     if (!L.cursor)
-        return QRect();
+        return QRegion();
     const int ox = L.origin.x(), oy = L.origin.y();
-    QRect fp(ox - 6, oy - 6, 13, 13);
+    QRegion fp(ox - 6, oy - 6, 13, 13);
     if (L.fullLines) {
-        fp |= QRect(QPoint(ox - 1, std::min(oy, 0) - 1), QPoint(ox + 1, std::max(oy, 0) + 1));
-        fp |= QRect(QPoint(std::min(ox, 0) - 1, oy - 1), QPoint(std::max(ox, 0) + 1, oy + 1));
+        fp += QRect(QPoint(ox - 1, std::min(oy, 0) - 1), QPoint(ox + 1, std::max(oy, 0) + 1));
+        fp += QRect(QPoint(std::min(ox, 0) - 1, oy - 1), QPoint(std::max(ox, 0) + 1, oy + 1));
     }
-    fp |= textBounds(L.topLeft);
-    fp |= textBounds(L.bottomRight);
+    fp += textBounds(L.topLeft);
+    fp += textBounds(L.bottomRight);
     return fp;
 }
 
@@ -156,19 +159,19 @@ RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
             const int y = truncToInt(Val(g.text[ColOffsetY]) + off / 2);
             L.holeRect = QRect(x, y, w - off, h - off);
         }
-        L.footprint = L.holeRect.isValid() ? L.holeRect : QRect();
+        L.footprint = L.holeRect.isValid() ? QRegion(L.holeRect) : QRegion();
         return L; // no overlay in mask mode
     }
     if (!g.picture.isNull()) {
         L.picture = true;
         L.picturePos = L.origin;
-        L.footprint = QRect(L.origin, g.picture.size());
+        L.footprint = QRegion(QRect(L.origin, g.picture.size()));
     }
     if (in.originCursor) {
         L.cursor = true;
         L.fullLines = solo || in.prefs.fullcursor;
         layoutLabels(L, g, in, solo, false);
-        L.footprint |= cursorFootprint(L);
+        L.footprint += cursorFootprint(L);
     }
     return L;
 }
@@ -327,7 +330,7 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
 
     QList<RowLayout> layouts(n);
     QList<RowKey> rowKeys(n);
-    QList<QRect> footprints(n);
+    QList<QRegion> footprints(n);
     for (int i = 0; i < n; ++i) {
         const GridRow &g = in.grids.at(i);
         if (solo < 0 || i == solo)
@@ -372,7 +375,8 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
             result.ok = true;
             result.textPos = m_lastTextPos;
             m_lastWork = Work::Reused;
-            m_lastDirty = QRect();
+            m_lastDirty = QRegion();
+            m_lastBase = 0;
             return result;
         }
     }
@@ -380,6 +384,7 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
     // Let go of the holder's reference to our last picture, so that it can be
     // drawn into in place when no one else holds it (a holder that does, such
     // as the live output, keeps its unchanged copy).
+    const qint64 baseKey = partial ? m_last.cacheKey() : 0;
     const bool holderHasLast = !m_last.isNull() && canvas.cacheKey() == m_last.cacheKey();
     if (holderHasLast)
         canvas = QImage();
@@ -406,31 +411,40 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
     }
 
     const bool blackBackground = !in.transparentCanvas || in.maskMode;
-    if (partial) {
-        p.setClipRegion(dirty);
-        if (blackBackground) {
-            p.fillRect(bounds, QColor(0, 0, 0));
-        } else {
-            clearRect(p, bounds);
+    QPoint textPos = in.textPos;
+    // The whole sequence: background, grids in order, frame, canvas label;
+    // within `area` only, when given.
+    auto drawSequence = [&](const QRect *area) {
+        if (area) {
+            p.setClipRect(*area);
+            if (blackBackground)
+                p.fillRect(*area, QColor(0, 0, 0));
+            else
+                clearRect(p, *area);
         }
+        for (int i = 0; i < n; ++i) {
+            if (solo >= 0 && i != solo)
+                continue;
+            if (area && !footprints[i].intersects(*area))
+                continue;
+            drawRow(p, layouts[i], in.grids.at(i));
+        }
+        textPos = in.textPos;
+        if (in.raster && !in.maskMode)
+            drawFrame(p, size);
+        if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6)
+            drawCanvasLabel(p, in, size, textPos);
+    };
+    if (partial) {
+        // Each rectangle of the changed area on its own, with a plain
+        // rectangular clip: only the grids that reach into it are drawn.
+        dirty &= bounds;
+        for (const QRect &area : dirty)
+            drawSequence(&area);
     } else {
         image.fill(blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
+        drawSequence(nullptr);
     }
-
-    const QRect dirtyBounds = partial ? dirty.boundingRect() : bounds;
-    for (int i = 0; i < n; ++i) {
-        if (solo >= 0 && i != solo)
-            continue;
-        if (partial && !dirty.intersects(footprints[i]))
-            continue;
-        drawRow(p, layouts[i], in.grids.at(i));
-    }
-
-    QPoint textPos = in.textPos;
-    if (in.raster && !in.maskMode)
-        drawFrame(p, size);
-    if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6)
-        drawCanvasLabel(p, in, size, textPos);
     p.end();
 
     m_last = image;
@@ -441,7 +455,8 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
     m_footprints = footprints;
     m_lastTextPos = textPos;
     m_lastWork = partial ? Work::Partial : Work::Full;
-    m_lastDirty = dirtyBounds;
+    m_lastDirty = partial ? dirty : QRegion(bounds);
+    m_lastBase = baseKey;
     result.ok = true;
     result.textPos = textPos;
     return result;

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 namespace tessaly {
@@ -87,10 +88,15 @@ public:
     // Forgets the kept picture: the next composition starts from scratch.
     void reset();
 
-    // What the last successful call did, for tests and the benchmark.
+    // What the last successful call did: for a partial composition, the
+    // area drawn again and the cache key of the picture it started from
+    // (everything outside the area is that picture's). A view that keeps
+    // something made from that picture need only redo the area.
     enum class Work { None, Reused, Partial, Full };
     Work lastWork() const { return m_lastWork; }
-    QRect lastDirtyBounds() const { return m_lastDirty; }
+    QRegion lastDirtyArea() const { return m_lastDirty; }
+    QRect lastDirtyBounds() const { return m_lastDirty.boundingRect(); }
+    qint64 lastBaseKey() const { return m_lastBase; }
 
 private:
     struct RowKey
@@ -118,10 +124,11 @@ private:
     bool m_valid = false;
     GlobalKey m_key;
     QList<RowKey> m_rowKeys;
-    QList<QRect> m_footprints;
+    QList<QRegion> m_footprints;
     QPoint m_lastTextPos;
     Work m_lastWork = Work::None;
-    QRect m_lastDirty;
+    QRegion m_lastDirty;
+    qint64 m_lastBase = 0;
 };
 
 // The overlays alone on transparency: every grid's origin cursor with its

@@ -348,6 +348,9 @@ void Window1::OutCanvasUpdate(bool renderAll)
         qWarning("%s", qPrintable(result.error));
         return;
     }
+    // The editor's scaled picture need only redo what the composition redid.
+    if (cv->composer.lastWork() == CanvasComposer::Work::Partial)
+        cv->zoomCache.pictureChanged(cv->composer.lastBaseKey(), OutCanvas.cacheKey(), cv->composer.lastDirtyArea());
     TextXPos = result.textPos.x();
     TextYPos = result.textPos.y();
     debugTiming(QStringLiteral("OutCanvas in ("), timer);
@@ -542,6 +545,12 @@ void Window1::Canvas1_Paint(QPainter &g, const QRect &area)
     const QRectF visible = target.intersected(QRectF(area.isEmpty() ? QRect(QPoint(0, 0), view) : area));
     if (visible.isEmpty() || scaledWidth <= 0 || scaledHeight <= 0)
         return;
+    // Below 100% the scaled picture is kept: parts already scaled are copied.
+    if (mScale < 100 && cv->zoomCache.draw(g, shown, QSize(scaledWidth, scaledHeight), QPoint(mXScroll, mYScroll),
+                                           visible.toAlignedRect(), dpr)) {
+        debugTiming(QStringLiteral("Paint Finished ("), timer);
+        return;
+    }
     const double sx = double(shown.width()) / scaledWidth;
     const double sy = double(shown.height()) / scaledHeight;
     const QRectF source((visible.x() - target.x()) * sx, (visible.y() - target.y()) * sy, visible.width() * sx,

@@ -98,6 +98,7 @@ private slots:
     void paintShowsCheckerboard_data();
     void paintShowsCheckerboard();
     void paintDrawsTheVisiblePartAtTheZoom();
+    void canvasPaintFollowsChangedGrids();
     void dragPans();
     void scrollbarMovesThePicture();
     void wheelScrollsAndZooms();
@@ -412,6 +413,38 @@ void TestCanvasView::paintDrawsTheVisiblePartAtTheZoom()
     QCOMPARE(shown.pixelColor(419, 10), QColor(0, 0, 120));
     QCOMPARE(shown.pixelColor(420, 10), QColor(120, 0, 0));
     QCOMPARE(shown.pixelColor(959, 10), QColor(120, 0, 0));
+}
+
+// Below 100% the editor keeps the scaled canvas: after a change of one grid
+// it shows the change and scales again only around that grid.
+void TestCanvasView::canvasPaintFollowsChangedGrids()
+{
+    // 1920 x 1080 canvas at 54%: 1036 x 583. Grid 2 at 400..800 -> 216..432.
+    addRows({gridRow(100, 100, "4", "2"), gridRow(100, 100, "4", "2", "400", "0")});
+    w->GorC = true;
+    w->UpdateScreen(false);
+    QImage shown = paint();
+    QCOMPARE(shown.pixelColor(100, 54), QColor(0, 0, 120));
+    QCOMPARE(shown.pixelColor(324, 54), QColor(0, 0, 120));
+
+    QImage maroon(400, 200, QImage::Format_ARGB32_Premultiplied);
+    maroon.fill(QColor(120, 0, 0));
+    w->document()->setPicture(1, maroon);
+    w->UpdateScreen(false);
+    QCOMPARE(cv->composer.lastWork(), CanvasComposer::Work::Partial);
+    shown = paint();
+    QCOMPARE(shown.pixelColor(324, 54), QColor(120, 0, 0));
+    QCOMPARE(shown.pixelColor(100, 54), QColor(0, 0, 120));
+    QVERIFY(!cv->zoomCache.lastScaled().isEmpty());
+    QVERIFY(!cv->zoomCache.lastScaled().contains(QPoint(100, 54)));
+
+    // Scrolled: the picture moves, what came into view is scaled.
+    for (int i = 0; i < 5; ++i)
+        w->Canvas1_KeyDown(Qt::Key_Right); // 40
+    shown = paint();
+    QCOMPARE(shown.pixelColor(284, 54), QColor(120, 0, 0));
+    QCOMPARE(shown.pixelColor(60, 54), QColor(0, 0, 120));
+    QCOMPARE(cv->zoomCache.lastScaled().boundingRect(), QRect(960, 0, 40, 385));
 }
 
 void TestCanvasView::dragPans()

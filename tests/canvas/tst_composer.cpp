@@ -106,6 +106,9 @@ private slots:
     void maskPicture();
     void emptyGridList();
     void keptPictureMatchesFreshComposition();
+    void changedAreaMatchesFreshComposition_data();
+    void changedAreaMatchesFreshComposition();
+    void originLinesDoNotWidenTheChangedArea();
     void holderKeepsItsPicture();
 };
 
@@ -515,6 +518,106 @@ void TestComposer::keptPictureMatchesFreshComposition()
     QCOMPARE(canvas, compose(in));
     in.grids[0].text[ColOffsetX] = QStringLiteral("0");
     QVERIFY(kept.compose(in, canvas).ok);
+    QCOMPARE(canvas, compose(in));
+}
+
+namespace {
+
+// Overlapping, partly transparent grids whose full origin lines and labels
+// cross one another, on a canvas with frame and label.
+CompositionInputs crossingGrids()
+{
+    CompositionInputs in = bare();
+    in.outH = QStringLiteral("360");
+    in.outV = QStringLiteral("240");
+    in.originCursor = true;
+    in.raster = true;
+    in.prefs.fullcursor = true;
+    in.prefs.brCursor = true;
+    in.canvasName = QStringLiteral("Wall");
+    in.TP = 5;
+    in.grids << grid(20, 20, "5", "4", "0", "0", Navy) << grid(20, 20, "5", "4", "120", "0", QColor(0, 90, 0, 140))
+             << grid(25, 25, "4", "4", "240", "20", Maroon) << grid(20, 20, "6", "3", "60", "60", QColor(60, 0, 60, 100))
+             << grid(30, 30, "3", "2", "250", "170", Navy);
+    return in;
+}
+
+} // namespace
+
+void TestComposer::changedAreaMatchesFreshComposition_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<bool>("mask");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("change");
+    const QStringList changes{"picture", "moved", "moved off the canvas", "resized", "labels"};
+    for (const QString &change : changes) {
+        for (int row : {2, 3}) {
+            QTest::addRow("black, row %d %s", row, qPrintable(change)) << false << false << row << change;
+            QTest::addRow("transparent, row %d %s", row, qPrintable(change)) << true << false << row << change;
+        }
+        QTest::addRow("mask, %s", qPrintable(change)) << false << true << 3 << change;
+    }
+}
+
+// The kept picture, with only the changed area drawn again, is pixel for
+// pixel the picture a composition from scratch gives.
+void TestComposer::changedAreaMatchesFreshComposition()
+{
+    QFETCH(bool, transparent);
+    QFETCH(bool, mask);
+    QFETCH(int, row);
+    QFETCH(QString, change);
+    CompositionInputs in = crossingGrids();
+    in.transparentCanvas = transparent;
+    in.maskMode = mask;
+    CanvasComposer kept;
+    QImage canvas;
+    QVERIFY(kept.compose(in, canvas).ok);
+    const qint64 base = canvas.cacheKey();
+
+    GridRow &g = in.grids[row];
+    if (change == "picture") {
+        g.picture = QImage(g.picture.size(), QImage::Format_ARGB32_Premultiplied);
+        g.picture.fill(QColor(0, 40, 160, 200));
+    } else if (change == "moved") {
+        g.text[ColOffsetX] = QStringLiteral("30");
+        g.text[ColOffsetY] = QStringLiteral("130");
+    } else if (change == "moved off the canvas") {
+        g.text[ColOffsetX] = QStringLiteral("-50");
+        g.text[ColOffsetY] = QStringLiteral("200");
+    } else if (change == "resized") {
+        g.text[ColCols] = QStringLiteral("2");
+        g = grid(ValInt(g.text[ColTileX]), ValInt(g.text[ColTileY]), g.text[ColCols], g.text[ColRows],
+                 g.text[ColOffsetX], g.text[ColOffsetY], Maroon);
+    } else {
+        g.text[ColTileX] = QStringLiteral("21"); // the bottom-right label moves and reads otherwise
+    }
+    const uchar *memory = canvas.constBits();
+    QVERIFY(kept.compose(in, canvas).ok);
+    QCOMPARE(kept.lastWork(), CanvasComposer::Work::Partial);
+    QCOMPARE(kept.lastBaseKey(), base);
+    QCOMPARE(canvas.constBits(), memory); // drawn in place: no copy of the canvas
+    QVERIFY(!kept.lastDirtyArea().isEmpty());
+    QCOMPARE(canvas, compose(in));
+}
+
+// A grid's full origin lines run to the canvas edges across other grids:
+// a change of that grid draws those grids again only along the lines.
+void TestComposer::originLinesDoNotWidenTheChangedArea()
+{
+    CompositionInputs in = crossingGrids();
+    CanvasComposer kept;
+    QImage canvas;
+    QVERIFY(kept.compose(in, canvas).ok);
+    in.grids[2].picture.fill(Navy);
+    in.grids[2].picture = in.grids[2].picture.copy();
+    QVERIFY(kept.compose(in, canvas).ok);
+    const QRegion area = kept.lastDirtyArea();
+    QVERIFY(area.contains(QPoint(250, 30)));    // the changed grid
+    QVERIFY(area.contains(QPoint(50, 20)));     // its line across grid 1
+    QVERIFY(!area.contains(QPoint(50, 40)));    // grid 1 away from the line
+    QVERIFY(!area.contains(QPoint(170, 40)));   // grid 2 away from the line
     QCOMPARE(canvas, compose(in));
 }
 
