@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,9 +37,9 @@ bool finiteAll(std::initializer_list<double> values)
 int rowFloor(double v) { return int(std::clamp(std::floor(v), -1e9, 1e9)); }
 int rowCeil(double v) { return int(std::clamp(std::ceil(v), -1e9, 1e9)); }
 
-// Printable ASCII only: glyphs of the program's font, within two line steps
-// above the baseline and one below. Other texts may take glyphs of any
-// fallback font and are painted in every band.
+// Printable ASCII only: glyphs of the program's font, within its ascent and
+// descent. Other texts may take glyphs of any fallback font and are painted
+// in every band.
 bool plainText(const QString &text)
 {
     for (const QChar ch : text) {
@@ -55,7 +56,7 @@ bool PaintContext::sizeFits(double w, double h)
     return finite(w) && finite(h) && w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide;
 }
 
-QImage PaintContext::newPicture(double w, double h)
+QImage PaintContext::newPicture(double w, double h, bool cleared)
 {
     if (!sizeFits(w, h))
         return QImage();
@@ -64,7 +65,8 @@ QImage PaintContext::newPicture(double w, double h)
     // system as zero pages), so the picture is written once, by the drawing.
     const int width = int(w), height = int(h);
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void *bits = std::calloc(size_t(height), size_t(bytesPerLine));
+    void *bits = cleared ? std::calloc(size_t(height), size_t(bytesPerLine))
+                         : std::malloc(size_t(height) * size_t(bytesPerLine));
     if (!bits)
         return QImage(); // out of memory: the caller sees a null picture
     QImage image(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
@@ -318,9 +320,12 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         op.text = lineText;
         if (m_recording) {
             if (plainText(lineText)) {
-                const double step = lineStep();
-                op.top = rowFloor(y - 2 * step) - 2;
-                op.bottom = rowCeil(y + step) + 2;
+                // The font's ascent and descent hold its ASCII glyphs; a
+                // quarter of the size more on each side covers anti-aliased
+                // edges and hinting.
+                const QFontMetricsF &fm = metrics();
+                op.top = rowFloor(y - fm.ascent() - m_textSize / 4) - 2;
+                op.bottom = rowCeil(y + fm.descent() + m_textSize / 4) + 2;
             } else {
                 op.top = INT_MIN;
                 op.bottom = INT_MAX;
@@ -392,8 +397,12 @@ struct Target
     int dotsPerMeterX, dotsPerMeterY;
 };
 
-void paintRows(const std::vector<PaintOp> &ops, const Target &t, int y0, int y1)
+void paintRows(const std::vector<PaintOp> &ops, const Target &t, int y0, int y1, bool clearFirst)
 {
+    // Clearing here, just before the band is painted, keeps its rows in the
+    // cache and spreads the clearing over the threads.
+    if (clearFirst)
+        std::memset(t.bits + qsizetype(y0) * t.bytesPerLine, 0, size_t(y1 - y0) * size_t(t.bytesPerLine));
     // A picture of its own over the same memory, so that each band has its
     // own paint engine; clipped to the band's rows. The picture keeps the
     // whole size: lines are clipped against the device before they are
@@ -436,9 +445,9 @@ private:
 
 } // namespace
 
-void PaintRecording::paint(QImage *picture, int bandHeight) const
+void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) const
 {
-    if (!picture || picture->isNull() || ops.empty())
+    if (!picture || picture->isNull() || (ops.empty() && !clearFirst))
         return;
     // Taken once, here: bits() on a picture shared between threads is not
     // safe to call from each of them.
@@ -450,7 +459,7 @@ void PaintRecording::paint(QImage *picture, int bandHeight) const
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
-            paintRows(ops, t, b * bandHeight, std::min(t.height, (b + 1) * bandHeight));
+            paintRows(ops, t, b * bandHeight, std::min(t.height, (b + 1) * bandHeight), clearFirst);
     };
     // Helpers on the shared pool; this thread paints too. A helper the pool
     // has not started when this thread runs out of bands is taken back, so a
@@ -478,7 +487,7 @@ void PaintRecording::paintBand(QImage *picture, int y0, int y1) const
         return;
     const Target t{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
                    picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
-    paintRows(ops, t, std::max(0, y0), std::min(t.height, y1));
+    paintRows(ops, t, std::max(0, y0), std::min(t.height, y1), false);
 }
 
 double PaintContext::lineStep()

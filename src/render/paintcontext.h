@@ -62,8 +62,10 @@ public:
     // parallel. Bands of 128 rows give each thread several bands of a 4K
     // picture (whose work is uneven) while few tile labels fall in two bands
     // and are laid out twice; measured against 32 to 300 rows.
+    // clearFirst: each band clears its rows to full transparency first (for
+    // a picture allocated without clearing).
     static constexpr int DefaultBandHeight = 128;
-    void paint(QImage *picture, int bandHeight = DefaultBandHeight) const;
+    void paint(QImage *picture, int bandHeight = DefaultBandHeight, bool clearFirst = false) const;
     // Paints the operations touching rows y0 .. y1 - 1, clipped to them.
     void paintBand(QImage *picture, int y0, int y1) const;
 
@@ -78,8 +80,9 @@ public:
     // True when a picture of w x h can be made: each side 1 to 32767.
     static bool sizeFits(double w, double h);
     // A new picture, fully transparent, 72 dpi; a null image when a side lies
-    // outside 1..32767 (nothing is allocated then).
-    static QImage newPicture(double w, double h);
+    // outside 1..32767 (nothing is allocated then). Not cleared: its memory
+    // is left as found, for a caller that clears it itself.
+    static QImage newPicture(double w, double h, bool cleared = true);
 
     // Maps the font names the program asks for onto installed fonts; run once
     // by every PaintContext, cheap after the first call.

@@ -675,7 +675,14 @@ RenderResult renderGrid(const RenderInputs &in)
         result.outcome = RenderResult::Outcome::BadSize;
         return result;
     }
-    QImage picture = PaintContext::newPicture(picWidthF, picHeightF);
+    // Large pictures are recorded and then painted in bands on several
+    // threads; the pass itself (its measuring and its log lines) runs here.
+    // Each band clears its own rows before painting them.
+    using Painting = RenderInputs::Painting;
+    const bool banded = in.painting == Painting::Bands
+        || (in.painting == Painting::Auto && picWidthF * picHeightF >= double(BandedPixels)
+            && picHeightF >= 2 * PaintRecording::DefaultBandHeight);
+    QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
     if (picture.isNull()) {
         if (logging())
             dlog(QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
@@ -687,12 +694,6 @@ RenderResult renderGrid(const RenderInputs &in)
         dlog(QStringLiteral("PicX ") + Str(picture.width()) + QStringLiteral(" PicY ") + Str(picture.height())
              + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
 
-    // Large pictures are recorded and then painted in bands on several
-    // threads; the pass itself (its measuring and its log lines) runs here.
-    using Painting = RenderInputs::Painting;
-    const bool banded = in.painting == Painting::Bands
-        || (in.painting == Painting::Auto && qint64(picture.width()) * picture.height() >= BandedPixels
-            && picture.height() >= 2 * PaintRecording::DefaultBandHeight);
     PaintRecording recording;
     {
         PaintContext g(&picture, banded ? &recording : nullptr);
@@ -733,7 +734,7 @@ RenderResult renderGrid(const RenderInputs &in)
         result.compactTwoPart = pass.compactTwoPart;
     }
     if (banded)
-        recording.paint(&picture, in.bandHeight);
+        recording.paint(&picture, in.bandHeight, true);
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
     return result;
