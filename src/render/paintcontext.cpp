@@ -2,9 +2,18 @@
 
 #include <QFontDatabase>
 #include <QPen>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
+#include <atomic>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace tessaly {
@@ -24,6 +33,22 @@ bool finiteAll(std::initializer_list<double> values)
     return true;
 }
 
+// A row bound of an operation, kept well inside int.
+int rowFloor(double v) { return int(std::clamp(std::floor(v), -1e9, 1e9)); }
+int rowCeil(double v) { return int(std::clamp(std::ceil(v), -1e9, 1e9)); }
+
+// Printable ASCII only: glyphs of the program's font, within its ascent and
+// descent. Other texts may take glyphs of any fallback font and are painted
+// in every band.
+bool plainText(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool PaintContext::sizeFits(double w, double h)
@@ -31,7 +56,7 @@ bool PaintContext::sizeFits(double w, double h)
     return finite(w) && finite(h) && w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide;
 }
 
-QImage PaintContext::newPicture(double w, double h)
+QImage PaintContext::newPicture(double w, double h, bool cleared)
 {
     if (!sizeFits(w, h))
         return QImage();
@@ -40,7 +65,8 @@ QImage PaintContext::newPicture(double w, double h)
     // system as zero pages), so the picture is written once, by the drawing.
     const int width = int(w), height = int(h);
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void *bits = std::calloc(size_t(height), size_t(bytesPerLine));
+    void *bits = cleared ? std::calloc(size_t(height), size_t(bytesPerLine))
+                         : std::malloc(size_t(height) * size_t(bytesPerLine));
     if (!bits)
         return QImage(); // out of memory: the caller sees a null picture
     QImage image(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
@@ -63,11 +89,14 @@ void PaintContext::installFontSubstitutions()
     });
 }
 
-PaintContext::PaintContext(QImage *picture)
+PaintContext::PaintContext(QImage *picture, PaintRecording *recording)
     : m_picture(picture)
 {
     installFontSubstitutions();
-    if (m_picture && !m_picture->isNull()) {
+    if (recording) {
+        if (m_picture && !m_picture->isNull())
+            m_recording = recording;
+    } else if (m_picture && !m_picture->isNull()) {
         m_painter.begin(m_picture);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -87,7 +116,6 @@ void PaintContext::setTextSize(double pixels)
         pixels = 0;
     if (pixels != m_textSize) {
         m_textSize = pixels;
-        m_fontApplied = false;
         m_currentMetrics = -1;
     }
 }
@@ -96,7 +124,6 @@ void PaintContext::setBold(bool bold)
 {
     if (bold != m_bold) {
         m_bold = bold;
-        m_fontApplied = false;
         m_currentMetrics = -1;
     }
 }
@@ -106,86 +133,154 @@ void PaintContext::setTransparency(double percent)
     if (!finite(percent))
         percent = 0;
     m_transparency = percent;
-    if (m_painter.isActive())
-        m_painter.setOpacity(std::clamp(1.0 - percent / 100.0, 0.0, 1.0));
+}
+
+PaintOp PaintContext::newOp(PaintOp::Kind kind) const
+{
+    PaintOp op;
+    op.kind = kind;
+    op.colour = m_colour;
+    op.opacity = std::clamp(1.0 - m_transparency / 100.0, 0.0, 1.0);
+    op.penSize = m_penSize;
+    op.textSize = m_textSize;
+    op.bold = m_bold;
+    return op;
+}
+
+void PaintContext::emitOp(PaintOp &&op)
+{
+    if (m_recording) {
+        m_recording->ops.push_back(std::move(op));
+        return;
+    }
+    paintOp(m_painter, op, &m_fontSize, &m_fontBold);
+}
+
+void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold)
+{
+    if (painter.opacity() != op.opacity)
+        painter.setOpacity(op.opacity);
+    switch (op.kind) {
+    case PaintOp::Fill:
+        painter.fillRect(op.rect, op.colour);
+        break;
+    case PaintOp::Line: {
+        QPen pen(op.colour);
+        pen.setWidthF(op.penSize <= 1 ? 0.0 : double(op.penSize)); // 0: one-pixel cosmetic pen
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(op.p1, op.p2);
+        break;
+    }
+    case PaintOp::Oval: {
+        QPen pen(op.colour);
+        pen.setWidthF(op.penSize <= 1 ? 0.0 : double(op.penSize));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(op.rect);
+        break;
+    }
+    case PaintOp::Clear: {
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        const double opacity = painter.opacity();
+        painter.setOpacity(1.0);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(op.rect, Qt::transparent);
+        painter.setCompositionMode(mode);
+        painter.setOpacity(opacity);
+        break;
+    }
+    case PaintOp::Text:
+        if (*fontSize != op.textSize || *fontBold != op.bold) {
+            QFont font(QStringLiteral("Helvetica"));
+            font.setPointSizeF(op.textSize); // 72 dpi: points are pixels
+            font.setBold(op.bold);
+            painter.setFont(font);
+            *fontSize = op.textSize;
+            *fontBold = op.bold;
+        }
+        painter.setPen(op.colour);
+        painter.drawText(op.p1, op.text);
+        break;
+    case PaintOp::Image:
+        painter.drawImage(op.p1, op.image);
+        break;
+    case PaintOp::ImageScaled:
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, op.smooth);
+        painter.drawImage(op.rect, op.image, op.source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        break;
+    }
 }
 
 void PaintContext::fillRect(double x, double y, double w, double h)
 {
-    if (!m_painter.isActive() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
+    if (!active() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
         return;
-    m_painter.fillRect(QRectF(x, y, w, h), m_colour);
+    PaintOp op = newOp(PaintOp::Fill);
+    op.rect = QRectF(x, y, w, h);
+    op.top = rowFloor(y) - 1;
+    op.bottom = rowCeil(y + h) + 1;
+    emitOp(std::move(op));
 }
 
 void PaintContext::drawRect(double x, double y, double w, double h)
 {
-    if (!m_painter.isActive() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
+    if (!active() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
         return;
     const double p = std::min<double>({double(m_penSize), w, h});
     // Four bands inside the box; where the box is thinner than two pens the
     // bands would overlap and blend twice, so such a box is filled once.
     if (w <= 2 * p || h <= 2 * p) {
-        m_painter.fillRect(QRectF(x, y, w, h), m_colour);
+        fillRect(x, y, w, h);
         return;
     }
-    m_painter.fillRect(QRectF(x, y, w, p), m_colour);
-    m_painter.fillRect(QRectF(x, y + h - p, w, p), m_colour);
-    m_painter.fillRect(QRectF(x, y + p, p, h - 2 * p), m_colour);
-    m_painter.fillRect(QRectF(x + w - p, y + p, p, h - 2 * p), m_colour);
+    fillRect(x, y, w, p);
+    fillRect(x, y + h - p, w, p);
+    fillRect(x, y + p, p, h - 2 * p);
+    fillRect(x + w - p, y + p, p, h - 2 * p);
 }
 
 void PaintContext::drawLine(double x1, double y1, double x2, double y2)
 {
-    if (!m_painter.isActive() || !finiteAll({x1, y1, x2, y2}) || m_colour.alpha() == 0)
+    if (!active() || !finiteAll({x1, y1, x2, y2}) || m_colour.alpha() == 0)
         return;
-    QPen pen(m_colour);
-    pen.setWidthF(m_penSize <= 1 ? 0.0 : double(m_penSize)); // 0: one-pixel cosmetic pen
-    pen.setCapStyle(Qt::SquareCap);
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    PaintOp op = newOp(PaintOp::Line);
+    op.p1 = QPointF(x1, y1);
+    op.p2 = QPointF(x2, y2);
+    op.top = rowFloor(std::min(y1, y2)) - m_penSize - 2;
+    op.bottom = rowCeil(std::max(y1, y2)) + m_penSize + 2;
+    emitOp(std::move(op));
 }
 
 void PaintContext::drawOval(double x, double y, double w, double h)
 {
-    if (!m_painter.isActive() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
+    if (!active() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}) || m_colour.alpha() == 0)
         return;
-    QPen pen(m_colour);
-    pen.setWidthF(m_penSize <= 1 ? 0.0 : double(m_penSize));
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
     // A one-pixel pen outlines the box one pixel wider and taller than given.
     const double inset = m_penSize <= 1 ? 1.0 : double(m_penSize);
     const double ow = std::max(0.0, w - inset);
     const double oh = std::max(0.0, h - inset);
+    PaintOp op = newOp(PaintOp::Oval);
     if (m_penSize <= 1)
-        m_painter.drawEllipse(QRectF(x, y, ow, oh));
+        op.rect = QRectF(x, y, ow, oh);
     else
-        m_painter.drawEllipse(QRectF(x + inset / 2, y + inset / 2, ow, oh));
+        op.rect = QRectF(x + inset / 2, y + inset / 2, ow, oh);
+    op.top = rowFloor(y) - m_penSize - 2;
+    op.bottom = rowCeil(y + h) + m_penSize + 2;
+    emitOp(std::move(op));
 }
 
 void PaintContext::clearRect(double x, double y, double w, double h)
 {
-    if (!m_painter.isActive() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}))
+    if (!active() || w <= 0 || h <= 0 || !finiteAll({x, y, w, h}))
         return;
-    const QPainter::CompositionMode mode = m_painter.compositionMode();
-    const double opacity = m_painter.opacity();
-    m_painter.setOpacity(1.0);
-    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
-    m_painter.fillRect(QRectF(x, y, w, h), Qt::transparent);
-    m_painter.setCompositionMode(mode);
-    m_painter.setOpacity(opacity);
-}
-
-void PaintContext::applyFont()
-{
-    if (m_fontApplied || !m_painter.isActive() || m_textSize <= 0)
-        return;
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(m_textSize); // 72 dpi: points are pixels
-    font.setBold(m_bold);
-    m_painter.setFont(font);
-    m_fontApplied = true;
+    PaintOp op = newOp(PaintOp::Clear);
+    op.rect = QRectF(x, y, w, h);
+    op.top = rowFloor(y) - 1;
+    op.bottom = rowCeil(y + h) + 1;
+    emitOp(std::move(op));
 }
 
 const QFontMetricsF &PaintContext::metrics()
@@ -217,35 +312,56 @@ QStringList PaintContext::splitLines(const QString &text)
 
 void PaintContext::drawText(const QString &text, double x, double baseline)
 {
-    if (!m_painter.isActive() || m_textSize <= 0 || text.isEmpty() || !finiteAll({x, baseline})
-        || m_colour.alpha() == 0)
+    if (!active() || m_textSize <= 0 || text.isEmpty() || !finiteAll({x, baseline}) || m_colour.alpha() == 0)
         return;
-    applyFont();
-    m_painter.setPen(m_colour);
+    const auto line = [&](const QString &lineText, double y) {
+        PaintOp op = newOp(PaintOp::Text);
+        op.p1 = QPointF(x, y);
+        op.text = lineText;
+        if (m_recording) {
+            if (plainText(lineText)) {
+                // The font's ascent and descent hold its ASCII glyphs; a
+                // quarter of the size more on each side covers anti-aliased
+                // edges and hinting.
+                const QFontMetricsF &fm = metrics();
+                op.top = rowFloor(y - fm.ascent() - m_textSize / 4) - 2;
+                op.bottom = rowCeil(y + fm.descent() + m_textSize / 4) + 2;
+            } else {
+                op.top = INT_MIN;
+                op.bottom = INT_MAX;
+            }
+        }
+        emitOp(std::move(op));
+    };
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
-        m_painter.drawText(QPointF(x, baseline), text);
+        line(text, baseline);
         return;
     }
     const double step = lineStep();
     double y = baseline;
-    for (const QString &line : splitLines(text)) {
-        if (!line.isEmpty())
-            m_painter.drawText(QPointF(x, y), line);
+    for (const QString &lineText : splitLines(text)) {
+        if (!lineText.isEmpty())
+            line(lineText, y);
         y += step;
     }
 }
 
 void PaintContext::drawPicture(const QImage &image, double x, double y)
 {
-    if (!m_painter.isActive() || image.isNull() || !finiteAll({x, y}))
+    if (!active() || image.isNull() || !finiteAll({x, y}))
         return;
-    m_painter.drawImage(QPointF(x, y), image);
+    PaintOp op = newOp(PaintOp::Image);
+    op.p1 = QPointF(x, y);
+    op.image = image;
+    op.top = rowFloor(y) - 1;
+    op.bottom = rowCeil(y + image.height()) + 1;
+    emitOp(std::move(op));
 }
 
 void PaintContext::drawPicture(const QImage &image, double dx, double dy, double dw, double dh,
                                double sx, double sy, double sw, double sh, bool smooth)
 {
-    if (!m_painter.isActive() || image.isNull() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0
+    if (!active() || image.isNull() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0
         || !finiteAll({dx, dy, dw, dh, sx, sy, sw, sh}))
         return;
     // Keep only the part of the source area that the picture holds, and the
@@ -258,9 +374,120 @@ void PaintContext::drawPicture(const QImage &image, double dx, double dy, double
     const double ky = dh / sh;
     const QRectF target(dx + (held.x() - sx) * kx, dy + (held.y() - sy) * ky, held.width() * kx,
                         held.height() * ky);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    m_painter.drawImage(target, image, held);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    PaintOp op = newOp(PaintOp::ImageScaled);
+    op.rect = target;
+    op.source = held;
+    op.image = image;
+    op.smooth = smooth;
+    op.top = rowFloor(target.top()) - 2;
+    op.bottom = rowCeil(target.bottom()) + 2;
+    emitOp(std::move(op));
+}
+
+// ---- Painting a recording -------------------------------------------------
+
+namespace {
+
+struct Target
+{
+    uchar *bits;
+    int width, height;
+    qsizetype bytesPerLine;
+    QImage::Format format;
+    int dotsPerMeterX, dotsPerMeterY;
+};
+
+void paintRows(const std::vector<PaintOp> &ops, const Target &t, int y0, int y1, bool clearFirst)
+{
+    // Clearing here, just before the band is painted, keeps its rows in the
+    // cache and spreads the clearing over the threads.
+    if (clearFirst)
+        std::memset(t.bits + qsizetype(y0) * t.bytesPerLine, 0, size_t(y1 - y0) * size_t(t.bytesPerLine));
+    // A picture of its own over the same memory, so that each band has its
+    // own paint engine; clipped to the band's rows. The picture keeps the
+    // whole size: lines are clipped against the device before they are
+    // stepped, so a smaller device would step them differently.
+    QImage view(t.bits, t.width, t.height, t.bytesPerLine, t.format);
+    view.setDotsPerMeterX(t.dotsPerMeterX);
+    view.setDotsPerMeterY(t.dotsPerMeterY);
+    QPainter painter(&view);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setClipRect(QRect(0, y0, t.width, y1 - y0));
+    double fontSize = 0;
+    bool fontBold = false;
+    for (const PaintOp &op : ops) {
+        if (op.bottom <= y0 || op.top >= y1)
+            continue;
+        PaintContext::paintOp(painter, op, &fontSize, &fontBold);
+    }
+}
+
+class BandRunnable : public QRunnable
+{
+public:
+    explicit BandRunnable(std::function<void()> work, QSemaphore *done)
+        : m_work(std::move(work)), m_done(done)
+    {
+        setAutoDelete(false);
+    }
+    void run() override
+    {
+        m_work();
+        m_done->release();
+    }
+
+private:
+    std::function<void()> m_work;
+    QSemaphore *m_done;
+};
+
+} // namespace
+
+void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) const
+{
+    if (!picture || picture->isNull() || (ops.empty() && !clearFirst))
+        return;
+    // Taken once, here: bits() on a picture shared between threads is not
+    // safe to call from each of them.
+    const Target t{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
+                   picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
+    if (bandHeight < 1)
+        bandHeight = DefaultBandHeight;
+    const int bands = int((qint64(t.height) + bandHeight - 1) / bandHeight);
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
+            paintRows(ops, t, b * bandHeight, std::min(t.height, (b + 1) * bandHeight), clearFirst);
+    };
+    // Helpers on the shared pool; this thread paints too. A helper the pool
+    // has not started when this thread runs out of bands is taken back, so a
+    // pass called from a busy pool never waits for a thread of its own pool.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helperCount = std::min(bands - 1, std::max(0, QThread::idealThreadCount() - 1));
+    QSemaphore done;
+    std::vector<std::unique_ptr<BandRunnable>> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        helpers.push_back(std::make_unique<BandRunnable>(work, &done));
+        pool->start(helpers.back().get());
+    }
+    work();
+    int running = 0;
+    for (const auto &helper : helpers) {
+        if (!pool->tryTake(helper.get()))
+            ++running;
+    }
+    done.acquire(running);
+}
+
+void PaintRecording::paintBand(QImage *picture, int y0, int y1) const
+{
+    if (!picture || picture->isNull())
+        return;
+    const Target t{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
+                   picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
+    paintRows(ops, t, std::max(0, y0), std::min(t.height, y1), false);
 }
 
 double PaintContext::lineStep()

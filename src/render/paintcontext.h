@@ -14,6 +14,12 @@
 //   may be fractional; "Helvetica" resolves to the installed metric-compatible
 //   sans (Nimbus Sans);
 // - measured heights follow one wrap rule, see stringHeight().
+//
+// A context either paints at once or records what it draws (PaintRecording)
+// to be painted later in horizontal bands, each band on its own thread: the
+// measuring, which needs the fonts of one thread, is done once while
+// recording, and every band paints the same operations clipped to its rows,
+// so the picture comes out the same as when painted at once.
 
 #include <QColor>
 #include <QFont>
@@ -27,6 +33,45 @@
 
 namespace tessaly {
 
+// One drawing operation with the state it is drawn in.
+struct PaintOp
+{
+    enum Kind : quint8 { Fill, Line, Oval, Clear, Text, Image, ImageScaled };
+    Kind kind = Fill;
+    bool bold = false;
+    bool smooth = false;
+    int penSize = 1;
+    int top = 0;    // rows the operation may touch: top .. bottom - 1
+    int bottom = 0;
+    double opacity = 1.0;
+    double textSize = 0;
+    QColor colour;
+    QRectF rect;    // Fill, Oval, Clear: the area; Image*: the target
+    QPointF p1, p2; // Line: the ends; Text: the baseline start; Image: the corner
+    QRectF source;  // ImageScaled: the source area
+    QString text;
+    QImage image;
+};
+
+// Operations recorded by a PaintContext, painted into the picture later.
+class PaintRecording
+{
+public:
+    // Paints every operation into picture (the recorded one or a picture of
+    // the same size and format), the rows in bands of bandHeight painted in
+    // parallel. Bands of 128 rows give each thread several bands of a 4K
+    // picture (whose work is uneven) while few tile labels fall in two bands
+    // and are laid out twice; measured against 32 to 300 rows.
+    // clearFirst: each band clears its rows to full transparency first (for
+    // a picture allocated without clearing).
+    static constexpr int DefaultBandHeight = 128;
+    void paint(QImage *picture, int bandHeight = DefaultBandHeight, bool clearFirst = false) const;
+    // Paints the operations touching rows y0 .. y1 - 1, clipped to them.
+    void paintBand(QImage *picture, int y0, int y1) const;
+
+    std::vector<PaintOp> ops;
+};
+
 class PaintContext
 {
 public:
@@ -35,14 +80,17 @@ public:
     // True when a picture of w x h can be made: each side 1 to 32767.
     static bool sizeFits(double w, double h);
     // A new picture, fully transparent, 72 dpi; a null image when a side lies
-    // outside 1..32767 (nothing is allocated then).
-    static QImage newPicture(double w, double h);
+    // outside 1..32767 (nothing is allocated then). Not cleared: its memory
+    // is left as found, for a caller that clears it itself.
+    static QImage newPicture(double w, double h, bool cleared = true);
 
     // Maps the font names the program asks for onto installed fonts; run once
     // by every PaintContext, cheap after the first call.
     static void installFontSubstitutions();
 
-    explicit PaintContext(QImage *picture);
+    // Paints into picture at once, or, with a recording, appends to it what
+    // would be painted (picture is then only measured with).
+    explicit PaintContext(QImage *picture, PaintRecording *recording = nullptr);
     ~PaintContext();
     PaintContext(const PaintContext &) = delete;
     PaintContext &operator=(const PaintContext &) = delete;
@@ -101,19 +149,27 @@ public:
     // Splits a text at CR, CR LF and LF.
     static QStringList splitLines(const QString &text);
 
+    // Paints one operation with painter, whose font and opacity are those of
+    // the operation before it (*fontSize 0: no font set yet).
+    static void paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold);
+
 private:
     const QFontMetricsF &metrics();
-    void applyFont();
+    bool active() const { return m_painter.isActive() || m_recording; }
+    PaintOp newOp(PaintOp::Kind kind) const;
+    void emitOp(PaintOp &&op);
     int wrappedLines(const QString &paragraph, double wrap);
 
     QImage *m_picture;
+    PaintRecording *m_recording = nullptr;
     QPainter m_painter;
+    double m_fontSize = 0; // the font set on m_painter
+    bool m_fontBold = false;
     QColor m_colour = Qt::black;
     double m_textSize = 12.0;
     bool m_bold = false;
     double m_transparency = 0.0;
     int m_penSize = 1;
-    bool m_fontApplied = false;
 
     struct MetricsEntry
     {

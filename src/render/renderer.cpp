@@ -128,6 +128,9 @@ QImage gradientTile(const QColor &a, const QColor &b, int w, int h)
 // pass never holds a second picture as large as the grid's.
 constexpr qint64 WholeGradientTileLimit = 512 * 512;
 
+// Pictures from this many pixels on are painted in bands on several threads.
+constexpr qint64 BandedPixels = 512 * 512;
+
 struct Pass
 {
     const RenderInputs &in;
@@ -672,7 +675,14 @@ RenderResult renderGrid(const RenderInputs &in)
         result.outcome = RenderResult::Outcome::BadSize;
         return result;
     }
-    QImage picture = PaintContext::newPicture(picWidthF, picHeightF);
+    // Large pictures are recorded and then painted in bands on several
+    // threads; the pass itself (its measuring and its log lines) runs here.
+    // Each band clears its own rows before painting them.
+    using Painting = RenderInputs::Painting;
+    const bool banded = in.painting == Painting::Bands
+        || (in.painting == Painting::Auto && picWidthF * picHeightF >= double(BandedPixels)
+            && picHeightF >= 2 * PaintRecording::DefaultBandHeight);
+    QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
     if (picture.isNull()) {
         if (logging())
             dlog(QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
@@ -684,8 +694,9 @@ RenderResult renderGrid(const RenderInputs &in)
         dlog(QStringLiteral("PicX ") + Str(picture.width()) + QStringLiteral(" PicY ") + Str(picture.height())
              + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
 
+    PaintRecording recording;
     {
-        PaintContext g(&picture);
+        PaintContext g(&picture, banded ? &recording : nullptr);
         g.setPenSize(1);
         g.setTextSize(baseTextSize(tileX, tileY));
 
@@ -722,6 +733,8 @@ RenderResult renderGrid(const RenderInputs &in)
         result.logoRect = pass.logoRect;
         result.compactTwoPart = pass.compactTwoPart;
     }
+    if (banded)
+        recording.paint(&picture, in.bandHeight, true);
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
     return result;

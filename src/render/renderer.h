@@ -47,6 +47,14 @@ struct RenderInputs
     QColor gradStartCol = QColor(0, 0, 0, 0);     // colour gradient tiles blend with
     QImage colorbars;         // the shipped colour-bar picture (may be null)
     double scaleFactor = 1.0; // the window's display scale, for the debug log only
+
+    // How the picture is painted. Auto: large pictures are painted in bands
+    // of rows on several threads, small ones as the pass goes; Single: as
+    // the pass goes, on the calling thread; Bands: in bands whatever the
+    // size. Every way gives the same pixels.
+    enum class Painting { Auto, Single, Bands };
+    Painting painting = Painting::Auto;
+    int bandHeight = 0;       // rows per band, 0 the default
 };
 
 struct RenderResult

@@ -1,0 +1,229 @@
+// Painting in bands on several threads gives the very pixels of painting on
+// the calling thread as the pass goes: varied grids are rendered both ways
+// (and with several band heights, most of them not dividing the picture's
+// height) and the pictures compared whole.
+#include "core/debuglog.h"
+#include "renderfixture.h"
+
+#include <QLinearGradient>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+Q_DECLARE_METATYPE(tessaly::RenderInputs)
+
+namespace {
+
+// Stripes one pixel wide and high: a scaled copy that samples one row or
+// column off shows at once.
+QImage stripedBars()
+{
+    QImage bars(1920, 330, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < bars.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(bars.scanLine(y));
+        for (int x = 0; x < bars.width(); ++x)
+            line[x] = qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, ((x ^ y) & 1) ? 0xFF : 0x20);
+    }
+    return bars;
+}
+
+// A logo with soft edges and see-through parts, scaled smoothly by the pass.
+QImage softLogo()
+{
+    QImage logo(300, 170, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 300, 170);
+    g.setColorAt(0, QColor(255, 0, 0, 255));
+    g.setColorAt(0.5, QColor(0, 255, 0, 120));
+    g.setColorAt(1, QColor(0, 0, 255, 255));
+    p.setBrush(g);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawEllipse(QRectF(5, 5, 290, 160));
+    return logo;
+}
+
+RenderInputs everything(int tileX, int tileY, const QString &cols, const QString &rows, const QString &background,
+                        const QString &name)
+{
+    RenderInputs in = grid(tileX, tileY, cols, rows, background);
+    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+        in.row.setCheck(c, c != ColGrad);
+    in.row.text[ColName] = name;
+    in.row.type = QStringLiteral("P2.6");
+    ledType t;
+    t.pn = QStringLiteral("P2.6");
+    t.hSize = 500;
+    t.vSize = 500;
+    t.pwr = 190;
+    t.weight = 7.5;
+    in.types = {t};
+    in.canvas.largeText = true;
+    in.canvas.dropShadow = true;
+    in.logo = softLogo();
+    in.colorbars = stripedBars();
+    in.blank = {{0, 2, 2, true}, {0, 3, 1, true}, {1, 1, 1, true}};
+    return in;
+}
+
+} // namespace
+
+class TestRenderBands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { DebugLog::instance().setEnabled(false); DebugLog::instance().clear(); }
+
+    void bandsPaintTheSamePixels_data()
+    {
+        QTest::addColumn<RenderInputs>("in");
+
+        QTest::newRow("every option, two-line large name, half column left, half row bottom")
+            << everything(40, 30, "15.5", "9.5", "25% Colour", "Main\\nWall");
+        {
+            RenderInputs in = everything(40, 30, "15.5", "9.5", "Rainbow", "Main Wall");
+            in.canvas.largeText = false;
+            in.halfTileCol = true;
+            in.halfTilePos = false;
+            in.canvas.tileIdStyle = IdColumnLetters;
+            in.canvas.gridColour = 2;
+            QTest::newRow("compact label, half column right, half row top, letters") << in;
+        }
+        {
+            RenderInputs in = everything(37, 23, "12.5", "11.5", "Rainbow", "Gradient");
+            in.row.setCheck(ColGrad, true);
+            in.gradStartCol = QColor(10, 20, 30, 200);
+            QTest::newRow("gradient tiles with half tiles") << in;
+        }
+        {
+            RenderInputs in = everything(600, 500, "1.5", "1.5", "Full RGB", "Big gradient tiles");
+            in.row.setCheck(ColGrad, true);
+            QTest::newRow("gradient tiles above 512 x 512 (stretched column)") << in;
+        }
+        {
+            RenderInputs in = everything(50, 50, "16", "6.5", "Full H Colour sweep", "Sweep");
+            in.canvas.tileIdStyle = IdSequential;
+            QTest::newRow("H sweep, sequential IDs") << in;
+        }
+        {
+            RenderInputs in = everything(50, 45, "9", "7", "Full V Colour sweep", "V sweep");
+            in.canvas.tileIdStyle = IdRowLetters;
+            in.canvas.gridColour = 1;
+            QTest::newRow("V sweep, edges mode 1") << in;
+        }
+        {
+            RenderInputs in = everything(48, 48, "8", "4.5", "Freedom Flag", "Flag through blanked tiles");
+            in.canvas.gridColour = 1;
+            QTest::newRow("flag, blanked tiles") << in;
+        }
+        {
+            RenderInputs in = everything(168, 84, "4", "10", "25% Colour", "Tall grid");
+            in.logoCenter = true;
+            in.logoOpacity = 40;
+            QTest::newRow("tall grid, centred logo, compact two parts") << in;
+        }
+        {
+            RenderInputs in = everything(84, 84, QString::number(1920.0 / 84, 'g', 17),
+                                         QString::number(1080.0 / 84, 'g', 17), "25% Colour",
+                                         QStringLiteral("Gr\u00F6\u00DFe \u2014 \u6771\u4EAC Wall"));
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 3;
+            in.blank = {{3, 5, 7, true}, {3, 13, 23, true}};
+            in.brCursor = true;
+            in.defRasterSize = 3;
+            QTest::newRow("1920 x 1080, grid numbers, name beyond ASCII") << in;
+        }
+        {
+            RenderInputs in = everything(84, 84, "20", "10", "50% CMY", "Live override");
+            in.bgOveride = QStringLiteral("Magenta");
+            in.selectedRow = 0;
+            in.win2Open = true;
+            in.canvas.dropShadow = false;
+            QTest::newRow("live colour override, no shadow") << in;
+        }
+        QTest::newRow("3 x 3, every option") << everything(3, 3, "1", "1", "25% Colour", "Tiny");
+        QTest::newRow("one-pixel half tiles") << everything(1, 1, "2.5", "2.5", "25% Colour", "Half");
+        {
+            RenderInputs in = everything(19, 19, "1", "1", "25% Colour", "No logo, no bars");
+            in.logo = QImage();
+            in.colorbars = QImage();
+            QTest::newRow("19 x 19 without logo and bars") << in;
+        }
+    }
+    void bandsPaintTheSamePixels()
+    {
+        QFETCH(RenderInputs, in);
+        in.painting = RenderInputs::Painting::Single;
+        const RenderResult single = renderGrid(in);
+        QCOMPARE(single.outcome, RenderResult::Outcome::Rendered);
+        // A picture with something in it: not every pixel alike.
+        const QImage &s = single.picture;
+        QVERIFY(s.pixel(0, 0) != s.pixel(s.width() / 2, s.height() / 2) || s.width() < 4);
+
+        for (const int bandHeight : {0, 1, 7, 50, 100, 1000}) {
+            in.painting = RenderInputs::Painting::Bands;
+            in.bandHeight = bandHeight;
+            const RenderResult banded = renderGrid(in);
+            QCOMPARE(banded.outcome, RenderResult::Outcome::Rendered);
+            QCOMPARE(banded.picture.format(), s.format());
+            QCOMPARE(banded.picture.dotsPerMeterY(), s.dotsPerMeterY());
+            if (banded.picture != s) {
+                // Name the first pixel that differs, then fail.
+                for (int y = 0; y < s.height(); ++y) {
+                    for (int x = 0; x < s.width(); ++x) {
+                        if (banded.picture.pixel(x, y) != s.pixel(x, y))
+                            QFAIL(qPrintable(QStringLiteral("band height %1: pixel (%2,%3) is %4, painted at once %5")
+                                                 .arg(bandHeight).arg(x).arg(y)
+                                                 .arg(px(banded.picture, x, y), px(s, x, y))));
+                    }
+                }
+            }
+            QCOMPARE(banded.colourBarHeight, single.colourBarHeight);
+            QCOMPARE(banded.logoRect, single.logoRect);
+            QCOMPARE(banded.compactTwoPart, single.compactTwoPart);
+        }
+    }
+
+    void autoPaintsLargePicturesTheSame()
+    {
+        // The default way (bands for a picture this large) against the
+        // calling thread, at the size the benchmark measures.
+        RenderInputs in = everything(84, 84, QString::number(3840.0 / 84, 'g', 17),
+                                     QString::number(2160.0 / 84, 'g', 17), "25% Colour", "Benchmark Wall");
+        for (const bool gradient : {false, true}) {
+            in.row.setCheck(ColGrad, gradient);
+            in.painting = RenderInputs::Painting::Single;
+            const QImage single = renderGrid(in).picture;
+            in.painting = RenderInputs::Painting::Auto;
+            QVERIFY(renderGrid(in).picture == single);
+        }
+    }
+
+    void bandsKeepTheLogLines()
+    {
+        // The log lines come from the pass, on the calling thread, in order,
+        // whichever way the picture is painted.
+        const auto linesOf = [](RenderInputs::Painting painting) {
+            DebugLog::instance().clear();
+            DebugLog::instance().setEnabled(true);
+            RenderInputs in = everything(40, 30, "15.5", "9.5", "Freedom Flag", "Logged");
+            in.painting = painting;
+            renderGrid(in);
+            QStringList texts;
+            for (const QString &line : DebugLog::instance().lines())
+                texts << line.section(QStringLiteral(" : "), 1);
+            return texts;
+        };
+        const QStringList single = linesOf(RenderInputs::Painting::Single);
+        QVERIFY(single.contains(QStringLiteral("Blank tile @2,2")));
+        QVERIFY(single.contains(QStringLiteral("Flag fill row 10")));
+        QCOMPARE(linesOf(RenderInputs::Painting::Bands), single);
+    }
+};
+
+QTEST_MAIN(TestRenderBands)
+#include "tst_renderbands.moc"
