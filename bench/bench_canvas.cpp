@@ -129,8 +129,15 @@ int main(int argc, char **argv)
     paintEditor();
 
     const int runs = 21;
-    std::vector<double> fill, edit, full, sequential, editRender, editRefresh, editPaint;
+    std::vector<double> fill, warmFill, edit, full, sequential, editRender, editRefresh, editPaint;
+    // The allocator may hand a 33 MB picture fresh pages (each one faulted in)
+    // or memory it already holds, and the cost of "allocate + fill" swings by
+    // two orders of magnitude between the two; the fill of a picture that
+    // already exists is the steady lower bound, so both are shown.
+    QImage warm(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    warm.fill(Qt::black);
     for (int k = 0; k < runs; ++k) {
+        warmFill.push_back(timeMs([&] { warm.fill(k % 2 ? Qt::black : Qt::white); }));
         fill.push_back(timeMs([] {
             QImage canvas(3840, 2160, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::black);
@@ -169,12 +176,14 @@ int main(int argc, char **argv)
     const double f = median(fill), a = median(edit), b = median(full), s = median(sequential);
     std::printf("canvas 3840x2160, 8 grids of 960x1080, every overlay on, %d runs, medians%s\n", runs,
                 g_standIn ? " (stand-in grid pictures: no renderer in this build)" : "");
+    const double wf = median(warmFill);
     std::printf("  allocate + fill canvas picture : %8.2f ms\n", f);
-    std::printf("  (a) cell edit refresh          : %8.2f ms  = %.2f x fill\n", a, a / f);
+    std::printf("  fill of an existing picture    : %8.2f ms (warm memory)\n", wf);
+    std::printf("  (a) cell edit refresh          : %8.2f ms  = %.2f x fill, %.2f x warm fill\n", a, a / f, a / wf);
     std::printf("      render one grid            : %8.2f ms\n", median(editRender));
     std::printf("      refresh path (compose)     : %8.2f ms\n", median(editRefresh));
     std::printf("      paint editor at 54%%        : %8.2f ms\n", median(editPaint));
-    std::printf("  (b) full refresh               : %8.2f ms  = %.2f x fill\n", b, b / f);
+    std::printf("  (b) full refresh               : %8.2f ms  = %.2f x fill, %.2f x warm fill\n", b, b / f, b / wf);
     std::printf("      grids rendered one by one  : %8.2f ms  = %.2f x fill\n", s, s / f);
     std::printf("      (b) / one by one           : %8.2f\n", b / s);
 
