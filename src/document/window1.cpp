@@ -63,6 +63,59 @@ void setFieldLook(QLineEdit *field, Qt::Alignment alignment)
     field->setAlignment(alignment | Qt::AlignVCenter);
 }
 
+
+// Builds the form's controls: each at its design rectangle (window
+// coordinates, also for the controls on the panel) with its edge locks.
+class FormBuilder
+{
+public:
+    FormBuilder(QWidget *form, EdgeLocks *locks)
+        : m_form(form)
+        , m_locks(locks)
+    {
+    }
+
+    void place(QWidget *w, const char *name, int l, int t, int wd, int h, Qt::Edges edges) const
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        QRect r(l, t, wd, h);
+        if (w->parentWidget() != m_form)
+            r.translate(-PanelRect.topLeft());
+        m_locks->add(w, r, edges);
+    }
+
+    LabelClass *label(QWidget *parent, const QString &text, const char *name, int l, int t, int wd, int h,
+                      Qt::Edges edges) const
+    {
+        auto *lab = new LabelClass(text, parent);
+        place(lab, name, l, t, wd, h, edges);
+        return lab;
+    }
+
+    QCheckBox *check(QWidget *parent, const char *name, int l, int t, int wd, int h, Qt::Edges edges,
+                     const QString &tip, bool checked) const
+    {
+        auto *box = new QCheckBox(parent);
+        place(box, name, l, t, wd, h, edges);
+        box->setToolTip(tip);
+        box->setChecked(checked);
+        return box;
+    }
+
+    medButton *button(QWidget *parent, const QString &caption, const char *name, int l, int t, int wd, int h,
+                      Qt::Edges edges) const
+    {
+        auto *b = new medButton(parent);
+        b->setText(caption);
+        place(b, name, l, t, wd, h, edges);
+        return b;
+    }
+
+private:
+    QWidget *m_form;
+    EdgeLocks *m_locks;
+};
+
 } // namespace
 
 Window1 *Window1::instance()
@@ -133,39 +186,10 @@ void Window1::CreateControls()
 
 void Window1::_CreateControls0()
 {
-    // Places a control at its design rectangle (window coordinates, also for
-    // the controls on the panel) with its edge locks.
-    auto place = [this](QWidget *w, const char *name, int l, int t, int wd, int h, Qt::Edges edges) {
-        w->setObjectName(QString::fromLatin1(name));
-        QRect r(l, t, wd, h);
-        if (w->parentWidget() != m_form)
-            r.translate(-PanelRect.topLeft());
-        m_locks->add(w, r, edges);
-    };
-    auto label = [this, &place](QWidget *parent, const QString &text, const char *name, int l, int t, int wd, int h,
-                                Qt::Edges edges) {
-        auto *lab = new LabelClass(text, parent);
-        place(lab, name, l, t, wd, h, edges);
-        return lab;
-    };
-    auto check = [&place](QWidget *parent, const char *name, int l, int t, int wd, int h, Qt::Edges edges,
-                          const QString &tip, bool checked) {
-        auto *box = new QCheckBox(parent);
-        place(box, name, l, t, wd, h, edges);
-        box->setToolTip(tip);
-        box->setChecked(checked);
-        return box;
-    };
-    auto button = [&place](QWidget *parent, const QString &caption, const char *name, int l, int t, int wd, int h,
-                           Qt::Edges edges) {
-        auto *b = new medButton(parent);
-        b->setText(caption);
-        place(b, name, l, t, wd, h, edges);
-        return b;
-    };
+    FormBuilder f(m_form, m_locks);
 
     midControlsGroup = new RoundedRect(m_form);
-    place(midControlsGroup, "midControlsGroup", 20, 401, 970, 113, LRB);
+    f.place(midControlsGroup, "midControlsGroup", 20, 401, 970, 113, LRB);
     midControlsGroup->setFillColor(QColor(0x7B, 0x7B, 0x80));
     midControlsGroup->setBorderColor(Qt::black);
     midControlsGroup->setBorderThickness(0);
@@ -174,35 +198,35 @@ void Window1::_CreateControls0()
     QWidget *panel = midControlsGroup;
 
     OutH = new QLineEdit(QStringLiteral("1920"), panel);
-    place(OutH, "OutH", 77, 440, 46, 22, LB);
+    f.place(OutH, "OutH", 77, 440, 46, 22, LB);
     setFieldLook(OutH, Qt::AlignHCenter);
-    Label10 = label(panel, QStringLiteral("Canvas"), "Label10", 27, 440, 47, 22, LB);
-    AddGrid = button(panel, QStringLiteral("Add Grid..."), "AddGrid", 25, 478, 76, 27, LB);
+    Label10 = f.label(panel, QStringLiteral("Canvas"), "Label10", 27, 440, 47, 22, LB);
+    AddGrid = f.button(panel, QStringLiteral("Add Grid..."), "AddGrid", 25, 478, 76, 27, LB);
     AddGrid->setToolTip(QStringLiteral("If selected; copy grid, otherwise copy last grid"));
-    DeleteGrid = button(panel, QStringLiteral("Delete Grid"), "DeleteGrid", 106, 478, 88, 27, LB);
+    DeleteGrid = f.button(panel, QStringLiteral("Delete Grid"), "DeleteGrid", 106, 478, 88, 27, LB);
     DeleteGrid->setToolTip(QStringLiteral("Remove slected grid"));
-    totYlabel1 = label(panel, QStringLiteral("H"), "totYlabel1", 124, 440, 12, 22, LB);
+    totYlabel1 = f.label(panel, QStringLiteral("H"), "totYlabel1", 124, 440, 12, 22, LB);
     OutV = new QLineEdit(QStringLiteral("1080"), panel);
-    place(OutV, "OutV", 135, 440, 46, 22, LB);
+    f.place(OutV, "OutV", 135, 440, 46, 22, LB);
     setFieldLook(OutV, Qt::AlignHCenter);
-    totYlabel2 = label(panel, QStringLiteral("V"), "totYlabel2", 184, 440, 14, 22, LB);
-    stats = check(panel, "stats", 206, 430, 22, 42, LB, QStringLiteral("Display raster box on canvas"), true);
+    totYlabel2 = f.label(panel, QStringLiteral("V"), "totYlabel2", 184, 440, 14, 22, LB);
+    stats = f.check(panel, "stats", 206, 430, 22, 42, LB, QStringLiteral("Display raster box on canvas"), true);
     stats->hide();
-    zoom = label(panel, QStringLiteral("54%"), "zoom", 906, 440, 39, 22, RB);
+    zoom = f.label(panel, QStringLiteral("54%"), "zoom", 906, 440, 39, 22, RB);
     zoom->setAlignment(Qt::AlignCenter);
-    OnetoOnebtn = button(panel, QStringLiteral("1:1"), "OnetoOnebtn", 946, 440, 39, 22, RB);
-    FitVbutton = button(panel, QStringLiteral("Fit V"), "FitVbutton", 946, 416, 39, 22, RB);
-    FitHbutton = button(panel, QStringLiteral("Fit H"), "FitHbutton", 905, 416, 39, 22, RB);
+    OnetoOnebtn = f.button(panel, QStringLiteral("1:1"), "OnetoOnebtn", 946, 440, 39, 22, RB);
+    FitVbutton = f.button(panel, QStringLiteral("Fit V"), "FitVbutton", 946, 416, 39, 22, RB);
+    FitHbutton = f.button(panel, QStringLiteral("Fit H"), "FitHbutton", 905, 416, 39, 22, RB);
     Scale = new UpDownArrows(panel);
-    place(Scale, "Scale", 890, 440, 14, 22, RB);
+    f.place(Scale, "Scale", 890, 440, 14, 22, RB);
     Scale->setToolTip(QStringLiteral("Zoom in and out"));
     GridCanvas_select = new SegmentedControl(panel);
-    place(GridCanvas_select, "GridCanvas_select", 768, 440, 113, 22, RB);
+    f.place(GridCanvas_select, "GridCanvas_select", 768, 440, 113, 22, RB);
     GridCanvas_select->addSegment(QStringLiteral("Grid"), 56);
     GridCanvas_select->addSegment(QStringLiteral("Canvas"), 56);
     GridCanvas_select->setSelectedIndex(0);
     TextPos = new QComboBox(panel);
-    place(TextPos, "TextPos", 638, 440, 118, 22, LB);
+    f.place(TextPos, "TextPos", 638, 440, 118, 22, LB);
     TextPos->addItems({QStringLiteral("Top Left"), QStringLiteral("Top Centre"), QStringLiteral("Top Right"),
                        QStringLiteral("Bottom Left"), QStringLiteral("Bottom Centre"),
                        QStringLiteral("Bottom Right"), QStringLiteral("None")});
@@ -210,79 +234,52 @@ void Window1::_CreateControls0()
     TextPos->setToolTip(QStringLiteral("Canvas stats position"));
     TextPos->hide();
     col_alpha = new QComboBox(panel);
-    place(col_alpha, "col_alpha", 661, 484, 145, 20, LB);
+    f.place(col_alpha, "col_alpha", 661, 484, 145, 20, LB);
     col_alpha->addItems({QStringLiteral("Numbers (row,col)"), QStringLiteral("Numbers (col,row)"),
                          QStringLiteral("Column Letters"), QStringLiteral("Row Letters"),
                          QStringLiteral("Sequential")});
     col_alpha->setCurrentIndex(0);
     col_alpha->setToolTip(QStringLiteral("Display tile IDs as numbers, or letters and numbers"));
     CanvasText = new QLineEdit(panel);
-    place(CanvasText, "CanvasText", 443, 440, 193, 22, LB);
+    f.place(CanvasText, "CanvasText", 443, 440, 193, 22, LB);
     setFieldLook(CanvasText, Qt::AlignLeft);
     CanvasText->setPlaceholderText(QStringLiteral("Canvas Name..."));
     CanvasText->setToolTip(QStringLiteral("Displays Canvas Name and Resolution"));
-    Label21 = label(panel, QStringLiteral("Drop\nShadow"), "Label21", 414, 474, 52, 37, LB);
-    dropShadow = check(panel, "dropShadow", 392, 482, 18, 20, LB, QStringLiteral("Add drop shadow to text"), true);
-    T_CanvasText = label(panel, QStringLiteral("Transparent\nBackground"), "T_CanvasText", 365, 427, 76, 37, LB);
+    Label21 = f.label(panel, QStringLiteral("Drop\nShadow"), "Label21", 414, 474, 52, 37, LB);
+    dropShadow = f.check(panel, "dropShadow", 392, 482, 18, 20, LB, QStringLiteral("Add drop shadow to text"), true);
+    T_CanvasText = f.label(panel, QStringLiteral("Transparent\nBackground"), "T_CanvasText", 365, 427, 76, 37, LB);
     T_CanvasText->hide();
-    Label20 = label(panel, QStringLiteral("Text\nColour"), "Label20", 338, 474, 42, 37, LB);
-    T_Canvas = check(panel, "T_Canvas", 342, 430, 22, 42, LB, QStringLiteral("Removes black background from canvas"),
+    Label20 = f.label(panel, QStringLiteral("Text\nColour"), "Label20", 338, 474, 42, 37, LB);
+    T_Canvas = f.check(panel, "T_Canvas", 342, 430, 22, 42, LB, QStringLiteral("Removes black background from canvas"),
                      false);
     T_Canvas->hide();
     ColorPicker = new ColourSwatch(panel);
-    place(ColorPicker, "ColorPicker", 308, 479, 26, 26, LB);
+    f.place(ColorPicker, "ColorPicker", 308, 479, 26, 26, LB);
     ColorPicker->setFillColor(QColor(0xDC, 0xB4, 0x22));
     ColorPicker->setBorderColor(Qt::black);
     ColorPicker->setBorderThickness(0);
     ColorPicker->setCornerSize(2);
-    originText = label(panel, QStringLiteral("Offset\nCursor"), "originText", 296, 427, 42, 37, LB);
+    originText = f.label(panel, QStringLiteral("Offset\nCursor"), "originText", 296, 427, 42, 37, LB);
     originText->hide();
-    originCursor = check(panel, "originCursor", 273, 430, 22, 42, LB,
+    originCursor = f.check(panel, "originCursor", 273, 430, 22, 42, LB,
                          QStringLiteral("Display Top Left start point cursor and co-ordinates"), true);
     originCursor->hide();
-    Label19 = label(panel, QStringLiteral("Large\nGrid Names"), "Label19", 225, 474, 72, 37, LB);
-    statsText = label(panel, QStringLiteral("Raster\nBox"), "statsText", 230, 427, 42, 37, LB);
+    Label19 = f.label(panel, QStringLiteral("Large\nGrid Names"), "Label19", 225, 474, 72, 37, LB);
+    statsText = f.label(panel, QStringLiteral("Raster\nBox"), "statsText", 230, 427, 42, 37, LB);
     statsText->hide();
 }
 
 void Window1::_CreateControls1()
 {
-    auto place = [this](QWidget *w, const char *name, int l, int t, int wd, int h, Qt::Edges edges) {
-        w->setObjectName(QString::fromLatin1(name));
-        QRect r(l, t, wd, h);
-        if (w->parentWidget() != m_form)
-            r.translate(-PanelRect.topLeft());
-        m_locks->add(w, r, edges);
-    };
-    auto label = [&place](QWidget *parent, const QString &text, const char *name, int l, int t, int wd, int h,
-                          Qt::Edges edges) {
-        auto *lab = new LabelClass(text, parent);
-        place(lab, name, l, t, wd, h, edges);
-        return lab;
-    };
-    auto check = [&place](QWidget *parent, const char *name, int l, int t, int wd, int h, Qt::Edges edges,
-                          const QString &tip, bool checked) {
-        auto *box = new QCheckBox(parent);
-        place(box, name, l, t, wd, h, edges);
-        box->setToolTip(tip);
-        box->setChecked(checked);
-        return box;
-    };
-    auto button = [&place](QWidget *parent, const QString &caption, const char *name, int l, int t, int wd, int h,
-                           Qt::Edges edges) {
-        auto *b = new medButton(parent);
-        b->setText(caption);
-        place(b, name, l, t, wd, h, edges);
-        return b;
-    };
+    FormBuilder f(m_form, m_locks);
     QWidget *panel = midControlsGroup;
 
-    alt_text = check(panel, "alt_text", 202, 482, 18, 20, LB,
+    alt_text = f.check(panel, "alt_text", 202, 482, 18, 20, LB,
                      QStringLiteral("Displays large grid name in centre of each grid"), true);
     Rectangle3 = new RoundedRect(panel);
-    place(Rectangle3, "Rectangle3", 759, 430, 1, 34, RB);
+    f.place(Rectangle3, "Rectangle3", 759, 430, 1, 34, RB);
     Rectangle4 = new RoundedRect(panel);
-    place(Rectangle4, "Rectangle4", 20, 471, 970, 1, LRB);
+    f.place(Rectangle4, "Rectangle4", 20, 471, 970, 1, LRB);
     for (RoundedRect *line : {Rectangle3, Rectangle4}) {
         line->setBorderColor(Qt::black);
         line->setFillColor(Qt::white);
@@ -290,23 +287,23 @@ void Window1::_CreateControls1()
         line->setCornerSize(16);
     }
     Resizer2 = new ResizerGrip(panel);
-    place(Resizer2, "Resizer2", 20, 400, 970, 16, LTR);
+    f.place(Resizer2, "Resizer2", 20, 400, 970, 16, LTR);
     gridColourPopUp = new QComboBox(panel);
-    place(gridColourPopUp, "gridColourPopUp", 572, 484, 84, 20, LB);
+    f.place(gridColourPopUp, "gridColourPopUp", 572, 484, 84, 20, LB);
     gridColourPopUp->addItems(
         {QStringLiteral("Primary+Secondary"), QStringLiteral("White"), QStringLiteral("Primary")});
     gridColourPopUp->setCurrentIndex(0);
     gridColourPopUp->setToolTip(QStringLiteral("Define Tile Edge Colours"));
-    gNlabel = label(panel, QStringLiteral("Grid Numbers"), "gNlabel", 500, 474, 60, 37, LB);
+    gNlabel = f.label(panel, QStringLiteral("Grid Numbers"), "gNlabel", 500, 474, 60, 37, LB);
     gNlabel->setWordWrap(true);
     gNlabel->hide();
-    gridNumbers = check(panel, "gridNumbers", 478, 482, 18, 20, LT, QString(), false);
+    gridNumbers = f.check(panel, "gridNumbers", 478, 482, 18, 20, LT, QString(), false);
     gridNumbers->hide();
 
     VerticalScrollBar = new QScrollBar(Qt::Vertical, m_form);
-    place(VerticalScrollBar, "VerticalScrollBar", 980, 0, 15, 385, TRB);
+    f.place(VerticalScrollBar, "VerticalScrollBar", 980, 0, 15, 385, TRB);
     HorizontalScrollBar = new QScrollBar(Qt::Horizontal, m_form);
-    place(HorizontalScrollBar, "HorizontalScrollBar", 20, 386, 960, 15, LRB);
+    f.place(HorizontalScrollBar, "HorizontalScrollBar", 20, 386, 960, 15, LRB);
     for (QScrollBar *bar : {VerticalScrollBar, HorizontalScrollBar}) {
         bar->setRange(0, 100);
         bar->setValue(0);
@@ -315,15 +312,15 @@ void Window1::_CreateControls1()
         bar->setTracking(true);
     }
 
-    Hscroll = check(m_form, "Hscroll", 438, 653, 20, 20, RB, QStringLiteral("Horizontal scrolling line"), true);
-    Vscroll = check(m_form, "Vscroll", 510, 653, 20, 20, RB, QStringLiteral("Vertical scrolling line"), true);
+    Hscroll = f.check(m_form, "Hscroll", 438, 653, 20, 20, RB, QStringLiteral("Horizontal scrolling line"), true);
+    Vscroll = f.check(m_form, "Vscroll", 510, 653, 20, 20, RB, QStringLiteral("Vertical scrolling line"), true);
     SpeedSlide = new QSlider(Qt::Horizontal, m_form);
-    place(SpeedSlide, "SpeedSlide", 696, 653, 82, 23, RB);
+    f.place(SpeedSlide, "SpeedSlide", 696, 653, 82, 23, RB);
     SpeedSlide->setRange(1, 5);
     SpeedSlide->setToolTip(QStringLiteral("Adjust speed of cursor"));
-    Label13 = label(m_form, QStringLiteral("Speed"), "Label13", 648, 653, 41, 20, RB);
+    Label13 = f.label(m_form, QStringLiteral("Speed"), "Label13", 648, 653, 41, 20, RB);
     SizeSlide = new QSlider(Qt::Horizontal, m_form);
-    place(SizeSlide, "SizeSlide", 814, 653, 82, 23, RB);
+    f.place(SizeSlide, "SizeSlide", 814, 653, 82, 23, RB);
     SizeSlide->setRange(1, 10);
     SizeSlide->setToolTip(QStringLiteral("Adjust size of cursor"));
     for (QSlider *s : {SpeedSlide, SizeSlide}) {
@@ -333,13 +330,13 @@ void Window1::_CreateControls1()
         s->setTracking(true);
         s->setTickPosition(QSlider::NoTicks);
     }
-    Label15 = label(m_form, QStringLiteral("Size"), "Label15", 783, 653, 28, 20, RB);
-    CursorColour = check(m_form, "CursorColour", 582, 653, 20, 20, RB, QStringLiteral("Toggle live cursor colour"),
+    Label15 = f.label(m_form, QStringLiteral("Size"), "Label15", 783, 653, 28, 20, RB);
+    CursorColour = f.check(m_form, "CursorColour", 582, 653, 20, 20, RB, QStringLiteral("Toggle live cursor colour"),
                          true);
 
     auto *list = new GridListView(this, m_form);
     GridsList = list;
-    place(GridsList, "GridsList", 20, 514, 970, 132, LRB);
+    f.place(GridsList, "GridsList", 20, 514, 970, 132, LRB);
     GridsList->setModel(m_document);
     GridsList->setToolTip(lines({"x#t for tile offset", "x#g for grid offset",
                                  "<alt> + mouse wheel scroll offset values <shift + alt> 10x",
@@ -377,41 +374,41 @@ void Window1::_CreateControls1()
         }
     }
 
-    SaveAsCanvas = button(m_form, QStringLiteral("Save Canvas As.."), "SaveAsCanvas", 156, 653, 126, 27, LB);
+    SaveAsCanvas = f.button(m_form, QStringLiteral("Save Canvas As.."), "SaveAsCanvas", 156, 653, 126, 27, LB);
     SaveAsCanvas->setToolTip(
         lines({"Save just the grid within the canvas if selected", "otherwise save all grids within the canvas."}));
     deselectLabel = new QLabel(QStringLiteral("De-select for all grids"), m_form);
-    place(deselectLabel, "deselectLabel", 90, 679, 135, 20, LB);
+    f.place(deselectLabel, "deselectLabel", 90, 679, 135, 20, LB);
     {
         QPalette pal = deselectLabel->palette();
         pal.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
         deselectLabel->setPalette(pal);
     }
     deselectLabel->hide();
-    Grid_Solo = check(m_form, "Grid_Solo", 292, 653, 20, 20, LB, QStringLiteral("Mutes all other grids in canvas"),
+    Grid_Solo = f.check(m_form, "Grid_Solo", 292, 653, 20, 20, LB, QStringLiteral("Mutes all other grids in canvas"),
                       false);
     Grid_Solo->hide();
-    MaskMode = check(m_form, "MaskMode", 373, 653, 20, 20, LB,
+    MaskMode = f.check(m_form, "MaskMode", 373, 653, 20, 20, LB,
                      QStringLiteral("Turns all grids transparent on black background"), false);
     MaskMode->hide();
     updateTime = new QTimer(this);
     updateTime->setObjectName(QStringLiteral("updateTime"));
     updateTime->setInterval(500);
     updateTime->setSingleShot(true);
-    LabelClass01 = label(m_form, QStringLiteral("Grid Solo"), "LabelClass01", 309, 653, 62, 20, LB);
+    LabelClass01 = f.label(m_form, QStringLiteral("Grid Solo"), "LabelClass01", 309, 653, 62, 20, LB);
     LabelClass01->hide();
-    LabelClass02 = label(m_form, QStringLiteral("Mask"), "LabelClass02", 392, 653, 41, 20, LB);
+    LabelClass02 = f.label(m_form, QStringLiteral("Mask"), "LabelClass02", 392, 653, 41, 20, LB);
     LabelClass02->hide();
-    LabelClass03 = label(m_form, QStringLiteral("H scroll"), "LabelClass03", 457, 653, 49, 20, RB);
-    LabelClass04 = label(m_form, QStringLiteral("V scroll"), "LabelClass04", 529, 653, 53, 20, RB);
-    LabelClass05 = label(m_form, QStringLiteral("Colour"), "LabelClass05", 601, 653, 53, 20, RB);
-    LiveBtn = button(m_form, QStringLiteral("Live Output"), "LiveBtn", 906, 653, 84, 27, RB);
+    LabelClass03 = f.label(m_form, QStringLiteral("H scroll"), "LabelClass03", 457, 653, 49, 20, RB);
+    LabelClass04 = f.label(m_form, QStringLiteral("V scroll"), "LabelClass04", 529, 653, 53, 20, RB);
+    LabelClass05 = f.label(m_form, QStringLiteral("Colour"), "LabelClass05", 601, 653, 53, 20, RB);
+    LiveBtn = f.button(m_form, QStringLiteral("Live Output"), "LiveBtn", 906, 653, 84, 27, RB);
     Canvas1 = new EditorCanvas(this, m_form);
-    place(Canvas1, "Canvas1", 20, 1, 960, 385, LTRB);
+    f.place(Canvas1, "Canvas1", 20, 1, 960, 385, LTRB);
     Canvas1->setFocusPolicy(Qt::NoFocus);
     Canvas1->setToolTip(lines({"Click and drag, or trackpad to pan", "Alt mouse wheel to zoom",
                                "Alt click to remove a tile", "CTRL click to replace tile"}));
-    SaveAsGrid = button(m_form, QStringLiteral("Save All Grids As..."), "SaveAsGrid", 25, 653, 126, 27, LB);
+    SaveAsGrid = f.button(m_form, QStringLiteral("Save All Grids As..."), "SaveAsGrid", 25, 653, 126, 27, LB);
     SaveAsGrid->setToolTip(lines({"Save just the grid if selected", "otherwise save all grids."}));
 
     // The live-output controls show only while the live output is open.
