@@ -2,16 +2,27 @@
 // Small helpers for the render tests: a grid row built from its cell texts,
 // pixel reads as colour texts and counts of pixels of one colour in an area.
 
+#include "core/debuglog.h"
 #include "core/platform.h"
 #include "render/renderer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QStringList>
 
 namespace tessaly::testing {
 
 // Text colour of the labels in these tests: a colour no pattern uses.
+// The debug log's texts without their time stamps, oldest first.
+inline QStringList logTexts()
+{
+    QStringList out;
+    for (const QString &l : tessaly::DebugLog::instance().lines())
+        out.prepend(l.mid(l.indexOf(" : ") + 3));
+    return out;
+}
+
 inline QColor labelColour() { return QColor(0xFF, 0x80, 0x00); }
 
 inline RenderInputs grid(int tileX, int tileY, const QString &cols, const QString &rows,

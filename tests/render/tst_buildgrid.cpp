@@ -2,10 +2,12 @@
 #include "core/debuglog.h"
 #include "core/platform.h"
 #include "document/window1.h"
+#include "renderfixture.h"
 
 #include <QTest>
 
 using namespace tessaly;
+using tessaly::testing::logTexts;
 
 namespace {
 
@@ -15,14 +17,6 @@ GridRow gridRow(const QString &tileX, const QString &cols)
     r.text = {tileX, "10", cols, "2", "0", "0", ""};
     r.background = "Full Red";
     return r;
-}
-
-QStringList logTexts()
-{
-    QStringList out;
-    for (const QString &l : DebugLog::instance().lines())
-        out.prepend(l.mid(l.indexOf(" : ") + 3));
-    return out;
 }
 
 } // namespace

@@ -30,14 +30,6 @@ GridRow statsRow(const QString &cols, const QString &rows, const QString &type =
     return r;
 }
 
-QStringList logTexts()
-{
-    QStringList out;
-    for (const QString &l : DebugLog::instance().lines())
-        out.prepend(l.mid(l.indexOf(" : ") + 3));
-    return out;
-}
-
 } // namespace
 
 class TestRenderLabels : public QObject
