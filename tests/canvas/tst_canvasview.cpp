@@ -15,23 +15,13 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "canvasfixture.h"
+
 using namespace tessaly;
+using tessaly::testing::solidGrid;
 
 namespace {
 
-GridRow gridRow(int tileX, int tileY, const QString &cols, const QString &rows, const QString &ox = "0",
-                const QString &oy = "0", const QColor &fill = QColor(0, 0, 120))
-{
-    GridRow g;
-    g.text = {QString::number(tileX), QString::number(tileY), cols, rows, ox, oy, QStringLiteral("G")};
-    const int w = truncToInt(tileX * Val(cols));
-    const int h = truncToInt(tileY * Val(rows));
-    if (w > 0 && h > 0) {
-        g.picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        g.picture.fill(fill);
-    }
-    return g;
-}
 
 } // namespace
 
@@ -189,7 +179,7 @@ void TestCanvasView::refreshPath()
     QFETCH(bool, canvasView);
     QFETCH(bool, outputOpen);
     QFETCH(bool, full);
-    addRows({gridRow(10, 10, "4", "4"), gridRow(10, 10, "4", "4", "50", "0")});
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0")});
     w->GorC = canvasView;
     w->OutputIsOpen = outputOpen;
     QSignalSpy outputRepaints(cv, &CanvasView::liveOutputRepaintRequested);
@@ -206,7 +196,7 @@ void TestCanvasView::refreshPath()
 
 void TestCanvasView::refreshRendersOnlyChangedGrids()
 {
-    addRows({gridRow(10, 10, "4", "4"), gridRow(10, 10, "4", "4", "50", "0"), gridRow(10, 10, "4", "4", "100", "0")});
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0"), solidGrid(10, 10, "4", "4", "100", "0")});
     w->GorC = true;
     w->UpdateScreen(true); // the pictures in place are taken as current
     record();
@@ -239,7 +229,7 @@ void TestCanvasView::refreshRendersOnlyChangedGrids()
 
 void TestCanvasView::gridViewRebuildIsConsumedByPaint()
 {
-    addRows({gridRow(10, 10, "4", "4")});
+    addRows({solidGrid(10, 10, "4", "4")});
     w->UpdateScreen(true);
     QVERIFY(w->rebuild);
     paint();
@@ -260,7 +250,7 @@ void TestCanvasView::emptyListRefreshesNothing()
 
 void TestCanvasView::zoomSteps()
 {
-    addRows({gridRow(100, 100, "10", "6")}); // 1000 x 600
+    addRows({solidGrid(100, 100, "10", "6")}); // 1000 x 600
     w->zoomIn();
     QCOMPARE(w->mScale, 55.0);
     QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(550, 330));
@@ -280,7 +270,7 @@ void TestCanvasView::zoomSteps()
 
 void TestCanvasView::zoomOutToZero()
 {
-    addRows({gridRow(100, 100, "10", "6")});
+    addRows({solidGrid(100, 100, "10", "6")});
     w->mScale = 5;
     record();
     w->zoomOut();
@@ -298,7 +288,7 @@ void TestCanvasView::zoomOutToZero()
 
 void TestCanvasView::fitAndOneToOne()
 {
-    addRows({gridRow(192, 108, "10", "10")}); // 1920 x 1080
+    addRows({solidGrid(192, 108, "10", "10")}); // 1920 x 1080
     w->FitH();
     QCOMPARE(w->mScale, 50.0);
     QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(960, 540));
@@ -318,7 +308,7 @@ void TestCanvasView::fitAndOneToOne()
 
 void TestCanvasView::fitUsesTheCanvasInCanvasView()
 {
-    addRows({gridRow(100, 100, "10", "6")});
+    addRows({solidGrid(100, 100, "10", "6")});
     CanvasSettings c = w->document()->canvas();
     c.outH = QStringLiteral("3840");
     c.outV = QStringLiteral("2160");
@@ -331,7 +321,7 @@ void TestCanvasView::fitUsesTheCanvasInCanvasView()
 
 void TestCanvasView::fitWithoutPicture()
 {
-    addRows({gridRow(0, 100, "10", "6")}); // tile width 0: no picture
+    addRows({solidGrid(0, 100, "10", "6")}); // tile width 0: no picture
     w->mScale = 54;
     w->FitH();
     w->FitV();
@@ -344,7 +334,7 @@ void TestCanvasView::fitWithoutPicture()
 
 void TestCanvasView::paintSetsScrollbars()
 {
-    addRows({gridRow(192, 108, "10", "10")}); // 1920 x 1080 at 54%: 1036 x 583
+    addRows({solidGrid(192, 108, "10", "10")}); // 1920 x 1080 at 54%: 1036 x 583
     paint();
     QCOMPARE(QSize(w->scaledWidth, w->scaledHeight), QSize(1036, 583));
     QCOMPARE(cv->hBar.maximum, 76);
@@ -381,7 +371,7 @@ void TestCanvasView::paintShowsCheckerboard()
 {
     QFETCH(bool, dark);
     Services::setDarkModeOverride(dark);
-    addRows({gridRow(100, 100, "4", "2")}); // 400 x 200 at 54%: 216 x 108
+    addRows({solidGrid(100, 100, "4", "2")}); // 400 x 200 at 54%: 216 x 108
     w->createBuffer();
     w->bgGrid(960, 385);
     const QImage shown = paint();
@@ -401,7 +391,7 @@ void TestCanvasView::paintDrawsTheVisiblePartAtTheZoom()
 {
     // Navy up to x 500 of the picture, maroon after: at 100% scrolled by 80
     // the border sits at x 420 of the canvas.
-    GridRow g = gridRow(100, 100, "20", "5");
+    GridRow g = solidGrid(100, 100, "20", "5");
     QPainter(&g.picture).fillRect(500, 0, 1500, 500, QColor(120, 0, 0));
     addRows({g});
     w->mScale = 100;
@@ -420,7 +410,7 @@ void TestCanvasView::paintDrawsTheVisiblePartAtTheZoom()
 void TestCanvasView::canvasPaintFollowsChangedGrids()
 {
     // 1920 x 1080 canvas at 54%: 1036 x 583. Grid 2 at 400..800 -> 216..432.
-    addRows({gridRow(100, 100, "4", "2"), gridRow(100, 100, "4", "2", "400", "0")});
+    addRows({solidGrid(100, 100, "4", "2"), solidGrid(100, 100, "4", "2", "400", "0")});
     w->GorC = true;
     w->UpdateScreen(false);
     QImage shown = paint();
@@ -449,7 +439,7 @@ void TestCanvasView::canvasPaintFollowsChangedGrids()
 
 void TestCanvasView::dragPans()
 {
-    addRows({gridRow(300, 200, "10", "10")}); // 3000 x 2000 at 54%: 1620 x 1080
+    addRows({solidGrid(300, 200, "10", "10")}); // 3000 x 2000 at 54%: 1620 x 1080
     paint();
     mouse(QEvent::MouseButtonPress, QPoint(500, 200));
     mouse(QEvent::MouseMove, QPoint(450, 180));
@@ -477,7 +467,7 @@ void TestCanvasView::dragPans()
 
 void TestCanvasView::scrollbarMovesThePicture()
 {
-    addRows({gridRow(300, 200, "10", "10")});
+    addRows({solidGrid(300, 200, "10", "10")});
     paint();
     w->HorizontalScrollBar->setValue(30);
     QCOMPARE(w->mXScroll, -30);
@@ -488,7 +478,7 @@ void TestCanvasView::scrollbarMovesThePicture()
 
 void TestCanvasView::wheelScrollsAndZooms()
 {
-    addRows({gridRow(300, 200, "10", "10")});
+    addRows({solidGrid(300, 200, "10", "10")});
     paint();
     wheel(QPoint(0, -120)); // one notch toward the user: 3 lines down
     QCOMPARE(cv->vBar.value, 7);
@@ -516,7 +506,7 @@ void TestCanvasView::wheelScrollsAndZooms()
 
 void TestCanvasView::arrowKeys()
 {
-    addRows({gridRow(300, 200, "10", "10")});
+    addRows({solidGrid(300, 200, "10", "10")});
     paint();
     QTest::keyClick(w->Canvas1, Qt::Key_Right);
     QTest::keyClick(w->Canvas1, Qt::Key_Down);
@@ -534,7 +524,7 @@ void TestCanvasView::arrowKeys()
 
 void TestCanvasView::blankingByMouse()
 {
-    addRows({gridRow(100, 100, "5", "3")});
+    addRows({solidGrid(100, 100, "5", "3")});
     w->mScale = 50;
     paint();
     click(QPoint(120, 30), Qt::AltModifier);
@@ -562,7 +552,7 @@ void TestCanvasView::blankingByMouse()
 
 void TestCanvasView::blankingWithZoomAndScroll()
 {
-    addRows({gridRow(100, 100, "10", "6")}); // 1000 x 600
+    addRows({solidGrid(100, 100, "10", "6")}); // 1000 x 600
     w->mScale = 100;
     paint();
     mouse(QEvent::MouseButtonPress, QPoint(200, 200));
@@ -583,7 +573,7 @@ void TestCanvasView::blankingWithZoomAndScroll()
 
 void TestCanvasView::blankingActsOnShownGrid()
 {
-    addRows({gridRow(100, 100, "5", "3"), gridRow(50, 50, "10", "10")});
+    addRows({solidGrid(100, 100, "5", "3"), solidGrid(50, 50, "10", "10")});
     w->row = 0;     // last pressed
     w->PicIndex = 1; // shown
     w->mScale = 100;
@@ -598,7 +588,7 @@ void TestCanvasView::blankingActsOnShownGrid()
 
 void TestCanvasView::blankingRefusals()
 {
-    addRows({gridRow(100, 100, "5", "3"), gridRow(0, 100, "5", "3")});
+    addRows({solidGrid(100, 100, "5", "3"), solidGrid(0, 100, "5", "3")});
     w->mScale = 100;
     paint();
     click(QPoint(500, 10), Qt::AltModifier); // just past the grid's right edge
@@ -620,7 +610,7 @@ void TestCanvasView::blankingRefusals()
 
 void TestCanvasView::viewSwitch()
 {
-    addRows({gridRow(100, 100, "10", "6")});
+    addRows({solidGrid(100, 100, "10", "6")});
     record();
     w->canvasGridSelect(1);
     QVERIFY(w->GorC);
@@ -642,7 +632,7 @@ void TestCanvasView::viewSwitch()
 
 void TestCanvasView::cursorAndMaskPictures()
 {
-    addRows({gridRow(100, 100, "4", "2", "100", "50")});
+    addRows({solidGrid(100, 100, "4", "2", "100", "50")});
     CanvasSettings c = w->document()->canvas();
     c.outH = QStringLiteral("640");
     c.outV = QStringLiteral("360");
@@ -660,7 +650,7 @@ void TestCanvasView::cursorAndMaskPictures()
 
 void TestCanvasView::refusedCanvasSizeKeepsPicture()
 {
-    addRows({gridRow(100, 100, "4", "2")});
+    addRows({solidGrid(100, 100, "4", "2")});
     w->OutCanvasUpdate(false);
     const qint64 before = w->OutCanvas.cacheKey();
     for (const QString &side : {QStringLiteral("0"), QStringLiteral("40000"), QStringLiteral("x")}) {
@@ -689,7 +679,7 @@ void TestCanvasView::faultsDoNotCrash()
     click(QPoint(10, 10), Qt::AltModifier);
     // A grid without a picture, shown in grid view at zoom 0.
     w->GorC = false;
-    addRows({gridRow(0, 0, "0", "0")});
+    addRows({solidGrid(0, 0, "0", "0")});
     w->mScale = 0;
     w->rebuild = true;
     paint();

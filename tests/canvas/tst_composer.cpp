@@ -4,7 +4,10 @@
 
 #include <QtTest>
 
+#include "canvasfixture.h"
+
 using namespace tessaly;
+using tessaly::testing::solidGrid;
 
 namespace {
 
@@ -13,19 +16,6 @@ const QColor White(255, 255, 255);
 const QColor Navy(0, 0, 120);
 const QColor Maroon(120, 0, 0);
 
-GridRow grid(int tileX, int tileY, const QString &cols, const QString &rows, const QString &ox, const QString &oy,
-             const QColor &fill = Navy)
-{
-    GridRow g;
-    g.text = {QString::number(tileX), QString::number(tileY), cols, rows, ox, oy, QStringLiteral("G")};
-    const int w = truncToInt(tileX * Val(cols));
-    const int h = truncToInt(tileY * Val(rows));
-    if (w > 0 && h > 0) {
-        g.picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        g.picture.fill(fill);
-    }
-    return g;
-}
 
 CompositionInputs bare()
 {
@@ -128,7 +118,7 @@ void TestComposer::gridsAtTheirOffsets()
     QFETCH(QString, oy);
     QFETCH(QPoint, corner);
     CompositionInputs in = bare();
-    in.grids << grid(20, 20, "5", "3", ox, oy);
+    in.grids << solidGrid(20, 20, "5", "3", ox, oy);
     const QImage canvas = compose(in);
     QCOMPARE(canvas.size(), QSize(400, 300));
     QCOMPARE(canvas.dotsPerMeterX(), 2835); // 72 pixels per inch
@@ -144,7 +134,7 @@ void TestComposer::gridsAtTheirOffsets()
 void TestComposer::laterRowCoversEarlier()
 {
     CompositionInputs in = bare();
-    in.grids << grid(10, 10, "10", "10", "0", "0", Navy) << grid(10, 10, "10", "10", "50", "50", Maroon);
+    in.grids << solidGrid(10, 10, "10", "10", "0", "0", Navy) << solidGrid(10, 10, "10", "10", "50", "50", Maroon);
     const QImage canvas = compose(in);
     QCOMPARE(canvas.pixelColor(25, 25), Navy);
     QCOMPARE(canvas.pixelColor(75, 75), Maroon);
@@ -168,7 +158,7 @@ void TestComposer::background()
     CompositionInputs in = bare();
     in.transparentCanvas = transparent;
     in.maskMode = mask;
-    in.grids << grid(20, 20, "2", "2", "300", "200");
+    in.grids << solidGrid(20, 20, "2", "2", "300", "200");
     const QImage canvas = compose(in);
     QTEST(canvas.pixelColor(10, 10).alpha(), "alpha");
     QCOMPARE(canvas.pixelColor(310, 210).alpha(), mask ? 0 : 255);
@@ -197,7 +187,7 @@ void TestComposer::refusedSizes()
     QFETCH(QString, w);
     QFETCH(QString, h);
     CompositionInputs in = bare();
-    in.grids << grid(20, 20, "2", "2", "0", "0");
+    in.grids << solidGrid(20, 20, "2", "2", "0", "0");
     CanvasComposer composer;
     QImage canvas(5, 5, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Maroon);
@@ -223,9 +213,9 @@ void TestComposer::gridWithoutPicture()
 {
     CompositionInputs in = bare();
     in.originCursor = true;
-    GridRow g = grid(0, 20, "5", "3", "100", "100"); // tile width 0: no picture
+    GridRow g = solidGrid(0, 20, "5", "3", "100", "100"); // tile width 0: no picture
     QVERIFY(g.picture.isNull());
-    in.grids << g << grid(20, 20, "1", "1", "0", "0");
+    in.grids << g << solidGrid(20, 20, "1", "1", "0", "0");
     const QImage canvas = compose(in);
     QCOMPARE(canvas.pixelColor(150, 150), Black);
     QVERIFY(isWhite(canvas.pixelColor(97, 97))); // its cursor is still drawn
@@ -252,7 +242,7 @@ void TestComposer::originCursor()
     in.prefs.fullcursor = fullcursor;
     in.gridSolo = solo;
     in.selectedRow = solo ? 0 : -1;
-    in.grids << grid(40, 40, "4", "3", "100", "120");
+    in.grids << solidGrid(40, 40, "4", "3", "100", "120");
     const QImage canvas = compose(in);
     // Three strokes into the corner, none from the bottom-right.
     QVERIFY(isWhite(canvas.pixelColor(97, 117)));
@@ -268,7 +258,7 @@ void TestComposer::topLeftLabel()
 {
     CompositionInputs in = bare();
     in.originCursor = true;
-    in.grids << grid(100, 100, "3", "2", "50", "50");
+    in.grids << solidGrid(100, 100, "3", "2", "50", "50");
     const QImage withLabel = compose(in);
     QVERIFY(whiteIn(withLabel, QRect(56, 51, 80, 40)) > 10);
     in.originCursor = false;
@@ -283,7 +273,7 @@ void TestComposer::bottomRightLabelTellsWhereTheGridEnds()
     in.originCursor = true;
     in.prefs.brCursor = true;
     in.prefs.defRasterSize = 0;
-    in.grids << grid(20, 50, "10.5", "4", "40", "40");
+    in.grids << solidGrid(20, 50, "10.5", "4", "40", "40");
     const QRect band(40, 200, 210, 40);
     const QImage all = compose(in);
     const int allEnd = rightmostWhite(all, band);
@@ -353,7 +343,7 @@ void TestComposer::canvasLabel()
 void TestComposer::soloMode()
 {
     CompositionInputs in = bare();
-    in.grids << grid(10, 10, "5", "5", "0", "0", Navy) << grid(10, 10, "5", "5", "100", "0", Maroon);
+    in.grids << solidGrid(10, 10, "5", "5", "0", "0", Navy) << solidGrid(10, 10, "5", "5", "100", "0", Maroon);
     in.gridSolo = true;
     in.selectedRow = 1;
     QImage canvas = compose(in);
@@ -388,7 +378,7 @@ void TestComposer::maskHoles()
     in.prefs.maskOffset = maskOffset;
     in.gridSolo = solo;
     in.selectedRow = solo ? 0 : -1;
-    in.grids << grid(10, 10, "10", "10", "100", "50");
+    in.grids << solidGrid(10, 10, "10", "10", "100", "50");
     const QImage canvas = compose(in);
     QCOMPARE(canvas.pixelColor(hole.topLeft()).alpha(), 0);
     QCOMPARE(canvas.pixelColor(hole.bottomRight()).alpha(), 0);
@@ -404,7 +394,7 @@ void TestComposer::maskModeDrawsNoOverlay()
     in.prefs.fullcursor = true;
     in.raster = true;
     in.canvasName = QStringLiteral("Wall");
-    in.grids << grid(10, 10, "10", "10", "100", "50");
+    in.grids << solidGrid(10, 10, "10", "10", "100", "50");
     const QImage canvas = compose(in);
     QCOMPARE(whiteIn(canvas, canvas.rect()), 0);
     QCOMPARE(canvas.pixelColor(150, 100).alpha(), 0); // no grid picture either
@@ -417,7 +407,7 @@ void TestComposer::cursorPicture()
     in.prefs.fullcursor = true;
     in.prefs.brCursor = true;
     in.canvasName = QString(); // the label block is drawn all the same
-    in.grids << grid(84, 168, "15", "4", "0", "0") << grid(30, 30, "3", "2", "200", "150");
+    in.grids << solidGrid(84, 168, "15", "4", "0", "0") << solidGrid(30, 30, "3", "2", "200", "150");
     QPoint textPos(3, 4);
     const QImage cursor = composeCursor(in, &textPos);
     QCOMPARE(cursor.size(), QSize(400, 300));
@@ -438,11 +428,11 @@ void TestComposer::cursorPictureHidesCoveredLabels()
     CompositionInputs in = bare();
     in.prefs.fullcursor = false;
     in.TP = 6; // no canvas label block
-    in.grids << grid(100, 100, "2", "2", "20", "20");
+    in.grids << solidGrid(100, 100, "2", "2", "20", "20");
     const QImage alone = composeCursor(in, nullptr);
     const QRect label(25, 21, 80, 40);
     QVERIFY(whiteIn(alone, label) > 10);
-    in.grids << grid(30, 30, "10", "7", "20", "0"); // covers the first grid's label
+    in.grids << solidGrid(30, 30, "10", "7", "20", "0"); // covers the first grid's label
     const QImage covered = composeCursor(in, nullptr);
     QCOMPARE(whiteIn(covered, QRect(25, 40, 90, 35)), 0);
 }
@@ -451,7 +441,7 @@ void TestComposer::maskPicture()
 {
     CompositionInputs in = bare();
     in.prefs.maskOffset = 10;
-    in.grids << grid(85, 85, "2", "3.5", "-50", "10");
+    in.grids << solidGrid(85, 85, "2", "3.5", "-50", "10");
     const QImage mask = composeMask(in);
     QCOMPARE(mask.size(), QSize(400, 300));
     QCOMPARE(mask.pixelColor(0, 10).alpha(), 0);       // the hole starts at the canvas edge
@@ -484,8 +474,8 @@ void TestComposer::keptPictureMatchesFreshComposition()
     in.prefs.brCursor = true;
     in.canvasName = QStringLiteral("Wall");
     in.TP = 4;
-    in.grids << grid(20, 20, "5", "5", "10", "10", Navy) << grid(20, 20, "5", "5", "80", "60", Maroon)
-             << grid(30, 30, "3", "3", "200", "100", Navy);
+    in.grids << solidGrid(20, 20, "5", "5", "10", "10", Navy) << solidGrid(20, 20, "5", "5", "80", "60", Maroon)
+             << solidGrid(30, 30, "3", "3", "200", "100", Navy);
     CanvasComposer kept;
     QImage canvas;
     QVERIFY(kept.compose(in, canvas).ok);
@@ -536,9 +526,9 @@ CompositionInputs crossingGrids()
     in.prefs.brCursor = true;
     in.canvasName = QStringLiteral("Wall");
     in.TP = 5;
-    in.grids << grid(20, 20, "5", "4", "0", "0", Navy) << grid(20, 20, "5", "4", "120", "0", QColor(0, 90, 0, 140))
-             << grid(25, 25, "4", "4", "240", "20", Maroon) << grid(20, 20, "6", "3", "60", "60", QColor(60, 0, 60, 100))
-             << grid(30, 30, "3", "2", "250", "170", Navy);
+    in.grids << solidGrid(20, 20, "5", "4", "0", "0", Navy) << solidGrid(20, 20, "5", "4", "120", "0", QColor(0, 90, 0, 140))
+             << solidGrid(25, 25, "4", "4", "240", "20", Maroon) << solidGrid(20, 20, "6", "3", "60", "60", QColor(60, 0, 60, 100))
+             << solidGrid(30, 30, "3", "2", "250", "170", Navy);
     return in;
 }
 
@@ -588,7 +578,7 @@ void TestComposer::changedAreaMatchesFreshComposition()
         g.text[ColOffsetY] = QStringLiteral("200");
     } else if (change == "resized") {
         g.text[ColCols] = QStringLiteral("2");
-        g = grid(ValInt(g.text[ColTileX]), ValInt(g.text[ColTileY]), g.text[ColCols], g.text[ColRows],
+        g = solidGrid(ValInt(g.text[ColTileX]), ValInt(g.text[ColTileY]), g.text[ColCols], g.text[ColRows],
                  g.text[ColOffsetX], g.text[ColOffsetY], Maroon);
     } else {
         g.text[ColTileX] = QStringLiteral("21"); // the bottom-right label moves and reads otherwise
@@ -624,7 +614,7 @@ void TestComposer::originLinesDoNotWidenTheChangedArea()
 void TestComposer::holderKeepsItsPicture()
 {
     CompositionInputs in = bare();
-    in.grids << grid(20, 20, "5", "5", "10", "10", Navy);
+    in.grids << solidGrid(20, 20, "5", "5", "10", "10", Navy);
     CanvasComposer composer;
     QImage canvas;
     composer.compose(in, canvas);
