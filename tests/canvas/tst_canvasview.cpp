@@ -20,10 +20,6 @@
 using namespace tessaly;
 using tessaly::testing::solidGrid;
 
-namespace {
-
-
-} // namespace
 
 class TestCanvasView : public QObject
 {
