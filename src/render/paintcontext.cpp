@@ -481,15 +481,6 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
     done.acquire(running);
 }
 
-void PaintRecording::paintBand(QImage *picture, int y0, int y1) const
-{
-    if (!picture || picture->isNull())
-        return;
-    const Target t{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
-                   picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
-    paintRows(ops, t, std::max(0, y0), std::min(t.height, y1), false);
-}
-
 double PaintContext::lineStep()
 {
     const QFontMetricsF &fm = metrics();

@@ -66,8 +66,6 @@ public:
     // a picture allocated without clearing).
     static constexpr int DefaultBandHeight = 128;
     void paint(QImage *picture, int bandHeight = DefaultBandHeight, bool clearFirst = false) const;
-    // Paints the operations touching rows y0 .. y1 - 1, clipped to them.
-    void paintBand(QImage *picture, int y0, int y1) const;
 
     std::vector<PaintOp> ops;
 };
