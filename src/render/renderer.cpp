@@ -630,8 +630,9 @@ double baseTextSize(int tileX, int tileY)
 
 double tileIdTextSize(double cols, int picWidth, int w, int h)
 {
+    // Fewer than three columns: the IDs take the compact label's size.
     if (cols < 3)
-        return float(std::max(std::min(picWidth / 12.0, 26.0), 10.0));
+        return compactTextSize(picWidth);
     return float(std::max(std::min(h / 5.0, w / 5.0), 8.0));
 }
 
