@@ -397,7 +397,11 @@ struct Target
     int dotsPerMeterX, dotsPerMeterY;
 };
 
-void paintRows(const std::vector<PaintOp> &ops, const Target &t, int y0, int y1, bool clearFirst)
+// Paints the operations of one band, clipped to its rows y0 .. y1 - 1: those
+// listed for the band (listed) and those of wide touching its rows, in the
+// order they were recorded (both lists are in that order).
+void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const quint32 *listedEnd,
+               const std::vector<quint32> &wide, const Target &t, int y0, int y1, bool clearFirst)
 {
     // Clearing here, just before the band is painted, keeps its rows in the
     // cache and spreads the clearing over the threads.
@@ -417,10 +421,17 @@ void paintRows(const std::vector<PaintOp> &ops, const Target &t, int y0, int y1,
     painter.setClipRect(QRect(0, y0, t.width, y1 - y0));
     double fontSize = 0;
     bool fontBold = false;
-    for (const PaintOp &op : ops) {
-        if (op.bottom <= y0 || op.top >= y1)
-            continue;
-        PaintContext::paintOp(painter, op, &fontSize, &fontBold);
+    auto w = wide.begin();
+    while (listed != listedEnd || w != wide.end()) {
+        quint32 i;
+        if (w == wide.end() || (listed != listedEnd && *listed < *w)) {
+            i = *listed++;
+        } else {
+            i = *w++;
+            if (ops[i].bottom <= y0 || ops[i].top >= y1)
+                continue;
+        }
+        PaintContext::paintOp(painter, ops[i], &fontSize, &fontBold);
     }
 }
 
@@ -456,10 +467,53 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
     if (bandHeight < 1)
         bandHeight = DefaultBandHeight;
     const int bands = int((qint64(t.height) + bandHeight - 1) / bandHeight);
+
+    // Each operation is listed once for every band its rows touch, so that a
+    // band goes through its own operations only. One reaching over more than
+    // a few bands (a full-height line, a text beyond ASCII) is kept in one
+    // list that every band goes through instead, which keeps the lists near
+    // the number of operations whatever the band height.
+    constexpr int MaxListedBands = 8;
+    std::vector<quint32> starts(size_t(bands) + 1, 0); // band b: listed[starts[b] .. starts[b + 1])
+    std::vector<quint32> wide;
+    const auto bandsOf = [&](const PaintOp &op, int *first, int *last) {
+        const int top = std::max(op.top, 0);
+        const int bottom = std::min(op.bottom, t.height);
+        if (top >= bottom)
+            return false; // outside the picture
+        *first = top / bandHeight;
+        *last = (bottom - 1) / bandHeight;
+        return true;
+    };
+    int first = 0, last = 0;
+    for (const PaintOp &op : ops) {
+        if (bandsOf(op, &first, &last) && last - first < MaxListedBands) {
+            for (int b = first; b <= last; ++b)
+                ++starts[size_t(b) + 1];
+        }
+    }
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<quint32> listed(starts.back());
+    {
+        std::vector<quint32> fill(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (!bandsOf(ops[i], &first, &last))
+                continue;
+            if (last - first >= MaxListedBands) {
+                wide.push_back(quint32(i));
+                continue;
+            }
+            for (int b = first; b <= last; ++b)
+                listed[fill[size_t(b)]++] = quint32(i);
+        }
+    }
+
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
-            paintRows(ops, t, b * bandHeight, std::min(t.height, (b + 1) * bandHeight), clearFirst);
+            paintRows(ops, listed.data() + starts[size_t(b)], listed.data() + starts[size_t(b) + 1], wide, t,
+                      b * bandHeight, std::min(t.height, (b + 1) * bandHeight), clearFirst);
     };
     // Helpers on the shared pool; this thread paints too. A helper the pool
     // has not started when this thread runs out of bands is taken back, so a

@@ -646,6 +646,35 @@ double sizeLineTextSize(int picWidth)
     return float(std::max(std::min(picWidth / 10.0, 26.0), 12.0));
 }
 
+qint64 estimatedPaintOps(const RenderInputs &in, double cols, double rows, int picWidth, int picHeight)
+{
+    const GridRow &row = in.row;
+    // Counts written with a half count the half tile as a whole one.
+    const auto count = [](double v) { return std::isfinite(v) ? std::clamp(std::ceil(v), 0.0, 1e12) : 0.0; };
+    const double perTile = 1 + (row.check(ColGrid) ? 4 : 0) + (row.check(ColIDs) ? 1 : 0);
+    double ops = count(cols) * count(rows) * perTile;
+    if (sameText(row.background, QLatin1String("Full H Colour sweep")))
+        ops += std::max(picWidth, 0);
+    if (sameText(row.background, QLatin1String("Full V Colour sweep")))
+        ops += std::max(picHeight, 0);
+    // Raster outlines, corner ovals, cross, colour bars, logo, circle.
+    ops += 4.0 * (std::clamp(in.defRasterSize, 0, std::max(picWidth, picHeight) / 2) + 1) + 16;
+    // Name and statistics lines, with their shadows: at most a line per character.
+    ops += 2.0 * (row.name().size() + 4);
+    ops += double(in.blank.size());
+    return qint64(std::min(ops, 9e18));
+}
+
+bool paintsInBands(RenderInputs::Painting painting, double picWidth, double picHeight, qint64 estimatedOps)
+{
+    using Painting = RenderInputs::Painting;
+    if (estimatedOps > MaxRecordedOps)
+        return false;
+    return painting == Painting::Bands
+        || (painting == Painting::Auto && picWidth * picHeight >= double(BandedPixels)
+            && picHeight >= 2 * PaintRecording::DefaultBandHeight);
+}
+
 int scaledSide(int side, double mScale)
 {
     const double factor = mScale / 100.0;
@@ -679,10 +708,8 @@ RenderResult renderGrid(const RenderInputs &in)
     // Large pictures are recorded and then painted in bands on several
     // threads; the pass itself (its measuring and its log lines) runs here.
     // Each band clears its own rows before painting them.
-    using Painting = RenderInputs::Painting;
-    const bool banded = in.painting == Painting::Bands
-        || (in.painting == Painting::Auto && picWidthF * picHeightF >= double(BandedPixels)
-            && picHeightF >= 2 * PaintRecording::DefaultBandHeight);
+    const qint64 estimatedOps = estimatedPaintOps(in, cols, rows, int(picWidthF), int(picHeightF));
+    const bool banded = paintsInBands(in.painting, picWidthF, picHeightF, estimatedOps);
     QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
     if (picture.isNull()) {
         if (logging())
@@ -696,6 +723,8 @@ RenderResult renderGrid(const RenderInputs &in)
              + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
 
     PaintRecording recording;
+    if (banded)
+        recording.ops.reserve(size_t(estimatedOps));
     {
         PaintContext g(&picture, banded ? &recording : nullptr);
         g.setPenSize(1);

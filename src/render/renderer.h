@@ -51,7 +51,9 @@ struct RenderInputs
     // How the picture is painted. Auto: large pictures are painted in bands
     // of rows on several threads, small ones as the pass goes; Single: as
     // the pass goes, on the calling thread; Bands: in bands whatever the
-    // size. Every way gives the same pixels.
+    // size. Every way gives the same pixels. Painting in bands records the
+    // pass first, so a pass of more than MaxRecordedOps operations (a grid
+    // of very many tiles) is painted as it goes in every way.
     enum class Painting { Auto, Single, Bands };
     Painting painting = Painting::Auto;
     int bandHeight = 0;       // rows per band, 0 the default
@@ -95,6 +97,20 @@ QList<QColor> tileColoursFor(const QString &background, const PaletteTable &pale
 // fromLargeText adds the "Whole = " debug line as the large-text label does.
 QString statisticsText(const GridRow &row, const QString &base, const LedTypeList &types,
                        bool omitWeight, bool fromLargeText = false);
+
+// Painting in bands records every drawing operation of the pass first, some
+// 200 bytes each: a pass estimated to draw more than this many (some 40 MB of
+// recording) is painted as it goes instead.
+constexpr qint64 MaxRecordedOps = 200000;
+
+// An upper bound of the drawing operations of a pass over a grid of cols x
+// rows tiles (a half tile counted whole) and a picture of picWidth x
+// picHeight: per tile a fill, an outline of four and an ID; the sweeps'
+// lines; overlays, labels and blanked tiles.
+qint64 estimatedPaintOps(const RenderInputs &in, double cols, double rows, int picWidth, int picHeight);
+
+// Whether a pass is recorded and painted in bands.
+bool paintsInBands(RenderInputs::Painting painting, double picWidth, double picHeight, qint64 estimatedOps);
 
 // Text sizes of the stages.
 double baseTextSize(int tileX, int tileY);                 // set when the pass starts

@@ -1,7 +1,8 @@
 // Painting in bands on several threads gives the very pixels of painting on
 // the calling thread as the pass goes: varied grids are rendered both ways
 // (and with several band heights, most of them not dividing the picture's
-// height) and the pictures compared whole.
+// height) and the pictures compared whole. A grid of very many tiles is
+// painted as the pass goes, with the same pixels.
 #include "core/debuglog.h"
 #include "renderfixture.h"
 
@@ -65,6 +66,14 @@ RenderInputs everything(int tileX, int tileY, const QString &cols, const QString
     in.logo = softLogo();
     in.colorbars = stripedBars();
     in.blank = {{0, 2, 2, true}, {0, 3, 1, true}, {1, 1, 1, true}};
+    return in;
+}
+
+// A million tiles of 2 x 2 px, without IDs (which would take long to draw).
+RenderInputs manySmallTiles()
+{
+    RenderInputs in = everything(2, 2, "1000", "1000", "25% Colour", "Many tiles");
+    in.row.setCheck(ColIDs, false);
     return in;
 }
 
@@ -201,6 +210,57 @@ private slots:
             in.painting = RenderInputs::Painting::Auto;
             QVERIFY(renderGrid(in).picture == single);
         }
+    }
+
+    void manyTilesArePaintedAsTheyGo_data()
+    {
+        QTest::addColumn<RenderInputs>("in");
+        QTest::addColumn<bool>("banded"); // painted in bands by default
+
+        QTest::newRow("3840 x 2160 of 84 px tiles, every option")
+            << everything(84, 84, QString::number(3840.0 / 84, 'g', 17), QString::number(2160.0 / 84, 'g', 17),
+                          "25% Colour", "Wall")
+            << true;
+        QTest::newRow("16000 x 16000 of 1 px tiles") << everything(1, 1, "16000", "16000", "25% Colour", "Huge") << false;
+        QTest::newRow("2000 x 2000 of 2 px tiles, IDs off") << manySmallTiles() << false;
+        // Fills only: 447 x 447 tiles of 2 px stay within the limit, 447 x
+        // 448 do not; a half row counts as a whole one.
+        for (const char *rows : {"447", "447.5"}) {
+            RenderInputs in = everything(2, 2, "447", QString::fromLatin1(rows), "25% Colour", "Near");
+            in.row.setCheck(ColGrid, false);
+            in.row.setCheck(ColIDs, false);
+            QTest::addRow("fills only, 447 x %s tiles", rows) << in << (QByteArray(rows) == "447");
+        }
+    }
+    void manyTilesArePaintedAsTheyGo()
+    {
+        // Painting in bands records the whole pass first; a grid of very
+        // many tiles would record gigabytes, so it is painted as it goes.
+        QFETCH(RenderInputs, in);
+        QFETCH(bool, banded);
+        const int width = int(in.row.tileW() * in.row.cols());
+        const int height = int(in.row.tileH() * std::ceil(in.row.rows()));
+        const qint64 ops = estimatedPaintOps(in, in.row.cols(), in.row.rows(), width, height);
+        QCOMPARE(ops <= MaxRecordedOps, banded);
+        QCOMPARE(paintsInBands(RenderInputs::Painting::Auto, width, height, ops), banded);
+        // Asked for bands, the pass still keeps its recording bounded.
+        QCOMPARE(paintsInBands(RenderInputs::Painting::Bands, width, height, ops), banded);
+        QVERIFY(!paintsInBands(RenderInputs::Painting::Single, width, height, ops));
+    }
+
+    void manyTilesPaintTheSamePixels()
+    {
+        RenderInputs in = manySmallTiles();
+        in.painting = RenderInputs::Painting::Single;
+        const RenderResult single = renderGrid(in);
+        QCOMPARE(single.outcome, RenderResult::Outcome::Rendered);
+        QCOMPARE(single.picture.size(), QSize(2000, 2000));
+        in.painting = RenderInputs::Painting::Auto;
+        const RenderResult automatic = renderGrid(in);
+        QCOMPARE(automatic.outcome, RenderResult::Outcome::Rendered);
+        // Neighbouring tiles take neighbouring colours of the pattern.
+        QVERIFY(automatic.picture.pixel(1000, 1000) != automatic.picture.pixel(1002, 1000));
+        QVERIFY(automatic.picture == single.picture);
     }
 
     void bandsKeepTheLogLines()
