@@ -80,6 +80,11 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
     return image;
 }
 
+QImage newTransparentPicture(QSize size)
+{
+    return PaintContext::newPicture(size.width(), size.height(), true);
+}
+
 void PaintContext::installFontSubstitutions()
 {
     static std::once_flag once;

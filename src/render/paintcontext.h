@@ -26,12 +26,21 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 namespace tessaly {
+
+// The longest side of a picture the program makes, in pixels.
+constexpr int MaxPictureSide = 32767;
+
+// A new picture of size, fully transparent, 72 dpi (a point is a pixel),
+// ARGB32 premultiplied; a null image when a side lies outside
+// 1..MaxPictureSide or memory runs out.
+QImage newTransparentPicture(QSize size);
 
 // One drawing operation with the state it is drawn in.
 struct PaintOp
@@ -73,13 +82,13 @@ public:
 class PaintContext
 {
 public:
-    static constexpr int MaxSide = 32767;
+    static constexpr int MaxSide = MaxPictureSide;
 
-    // True when a picture of w x h can be made: each side 1 to 32767.
+    // True when a picture of w x h can be made: each side 1 to MaxPictureSide.
     static bool sizeFits(double w, double h);
     // A new picture, fully transparent, 72 dpi; a null image when a side lies
-    // outside 1..32767 (nothing is allocated then). Not cleared: its memory
-    // is left as found, for a caller that clears it itself.
+    // outside 1..MaxPictureSide (nothing is allocated then). Not cleared: its
+    // memory is left as found, for a caller that clears it itself.
     static QImage newPicture(double w, double h, bool cleared = true);
 
     // Maps the font names the program asks for onto installed fonts; run once

@@ -1,7 +1,8 @@
 // The render pass: tile fills and their stepping, sweeps, gradient tiles,
 // the flag fill, the live colour override, half tiles, edges, tile IDs,
-// overlays, blanked tiles and the pass's handling of bad sizes.
+// overlays, blanked tiles, the pass's handling of bad sizes and new pictures.
 #include "core/debuglog.h"
+#include "render/paintcontext.h"
 #include "renderfixture.h"
 
 #include <QTest>
@@ -660,6 +661,35 @@ private slots:
             QCOMPARE(res.picture.size(), size);
         else
             QVERIFY(res.picture.isNull());
+    }
+
+    void newTransparentPictures_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("one pixel") << QSize(1, 1) << true;
+        QTest::newRow("widest") << QSize(MaxPictureSide, 2) << true;
+        QTest::newRow("tallest") << QSize(3, MaxPictureSide) << true;
+        QTest::newRow("no width") << QSize(0, 5) << false;
+        QTest::newRow("negative height") << QSize(5, -1) << false;
+        QTest::newRow("too wide") << QSize(MaxPictureSide + 1, 1) << false;
+        QTest::newRow("too tall") << QSize(1, MaxPictureSide + 1) << false;
+    }
+    void newTransparentPictures()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, made);
+        const QImage picture = newTransparentPicture(size);
+        QCOMPARE(!picture.isNull(), made);
+        if (!made)
+            return;
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(qRound(picture.dotsPerMeterX() * 0.0254), 72);
+        QCOMPARE(qRound(picture.dotsPerMeterY() * 0.0254), 72);
+        for (const QPoint p : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1),
+                               QPoint(size.width() / 2, size.height() / 2)})
+            QCOMPARE(picture.pixel(p), qRgba(0, 0, 0, 0));
     }
 
     void everythingOnTinyPictures_data()
