@@ -85,12 +85,12 @@ double textHeightWrapped(const QFont &font, const QString &text, double wrapWidt
 // ends (tile width x columns, half tiles included) in both modes.
 void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, bool solo, bool cursorPicture)
 {
-    const int tx = ValInt(g.text[ColTileX]);
-    const int ty = ValInt(g.text[ColTileY]);
-    const double cols = Val(g.text[ColCols]);
-    const double rows = Val(g.text[ColRows]);
-    const int w = truncToInt(tx * cols);
-    const int h = truncToInt(ty * rows);
+    const int tx = g.tileW();
+    const int ty = g.tileH();
+    const double cols = g.cols();
+    const QSize picture = g.pictureSize();
+    const int w = picture.width();
+    const int h = picture.height();
     const double r = in.prefs.defRasterSize;
     const int ox = L.origin.x();
     const int oy = L.origin.y();
@@ -148,8 +148,9 @@ RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
     // mask holes are.
     L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
     if (in.maskMode) {
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        const QSize size = g.pictureSize();
+        const int w = size.width();
+        const int h = size.height();
         L.hole = true;
         if (solo) {
             L.holeRect = QRect(L.origin.x(), L.origin.y(), w, h);
@@ -477,10 +478,8 @@ QImage composeCursor(const CompositionInputs &in, QPoint *textPos, QString *erro
     for (const GridRow &g : in.grids) {
         RowLayout L;
         L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
         // A later grid hides what earlier grids drew over its rectangle.
-        clearRect(p, QRect(L.origin.x(), L.origin.y(), w, h));
+        clearRect(p, QRect(L.origin, g.pictureSize()));
         L.cursor = true;
         L.fullLines = in.prefs.fullcursor;
         layoutLabels(L, g, in, false, true);
@@ -508,9 +507,7 @@ QImage composeMask(const CompositionInputs &in, QString *error)
     image.fill(QColor(0, 0, 0));
     QPainter p(&image);
     for (const GridRow &g : in.grids) {
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
-        clearRect(p, QRect(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]), w, h));
+        clearRect(p, QRect(QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY])), g.pictureSize()));
     }
     return image;
 }

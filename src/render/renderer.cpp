@@ -658,8 +658,6 @@ RenderResult renderGrid(const RenderInputs &in)
 
     const int tileX = row.tileW();
     const int tileY = row.tileH();
-    double cols = row.cols();
-    double rows = row.rows();
     if (tileX == 0 || tileY == 0) {
         if (logging())
             dlog(QStringLiteral("Build no Grid"));
@@ -667,8 +665,9 @@ RenderResult renderGrid(const RenderInputs &in)
         return result;
     }
 
-    const double picWidthF = std::trunc(double(tileX) * cols);
-    const double picHeightF = std::trunc(double(tileY) * rows);
+    const QSize pictureSize = row.pictureSize();
+    const double picWidthF = pictureSize.width();
+    const double picHeightF = pictureSize.height();
     if (!PaintContext::sizeFits(picWidthF, picHeightF)) {
         if (logging())
             dlog(QStringLiteral("Width/Height needs to be in the range 1-32767"));
@@ -711,16 +710,12 @@ RenderResult renderGrid(const RenderInputs &in)
                                           in.customColour);
 
         // Half tiles: a count written with a half counts its half tile as a whole one.
-        if (Str(rows).endsWith(QLatin1String(".5"))) {
-            rows += 0.5;
+        if (row.halfRow())
             pass.halfRow = in.halfTilePos ? Side::Last : Side::First;
-        }
-        if (Str(cols).endsWith(QLatin1String(".5"))) {
-            cols += 0.5;
+        if (row.halfCol())
             pass.halfCol = in.halfTileCol ? Side::Last : Side::First;
-        }
-        pass.cols = cols;
-        pass.rows = rows;
+        pass.cols = row.laidOutCols();
+        pass.rows = row.laidOutRows();
 
         pass.sweeps();
         pass.tileLoop();
