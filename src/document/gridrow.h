@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace tessaly {
@@ -41,6 +42,11 @@ enum GridColumn : int {
 constexpr int FirstCheckColumn = ColGrid;
 constexpr int LastCheckColumn = ColStats;
 inline bool isCheckColumn(int column) { return column >= FirstCheckColumn && column <= LastCheckColumn; }
+
+// Grid offsets reach this far either way: twice the largest picture side
+// puts a grid well off any canvas, and keeps every sum of an offset and a
+// picture side (or of two offsets) within the int range.
+constexpr int MaxGridOffset = 2 * 32767;
 
 // A tile count whose number reads as ending in ".5" (15.5, 4.50) has a half
 // tile: the renderer lays it out as one more tile, half as wide or high.
@@ -78,8 +84,9 @@ struct GridRow
     int tileH() const { return ValInt(text[ColTileY]); }
     double cols() const { return Val(text[ColCols]); }
     double rows() const { return Val(text[ColRows]); }
-    int offsetX() const { return ValInt(text[ColOffsetX]); }
-    int offsetY() const { return ValInt(text[ColOffsetY]); }
+    // Offsets in whole pixels, truncated toward zero, within +-MaxGridOffset.
+    int offsetX() const { return std::clamp(ValInt(text[ColOffsetX]), -MaxGridOffset, MaxGridOffset); }
+    int offsetY() const { return std::clamp(ValInt(text[ColOffsetY]), -MaxGridOffset, MaxGridOffset); }
     const QString &name() const { return text[ColName]; }
 
     // The grid's layout as the renderer, the canvas and the view share it.

@@ -59,6 +59,8 @@ class TestGridSize : public QObject
 private slots:
     void sizeAgrees_data();
     void sizeAgrees();
+    void farOffsets_data();
+    void farOffsets();
 };
 
 void TestGridSize::sizeAgrees_data()
@@ -146,6 +148,64 @@ void TestGridSize::sizeAgrees()
         QVERIFY(!tileAtPoint(last + QPoint(1, 0), 0, 0, 100, layout));
         QVERIFY(!tileAtPoint(last + QPoint(0, 1), 0, 0, 100, layout));
     }
+}
+
+void TestGridSize::farOffsets_data()
+{
+    QTest::addColumn<QString>("ox");
+    QTest::addColumn<QString>("oy");
+    QTest::addColumn<int>("maskOffset");
+    const QString far = QStringLiteral("99999999999");
+    const QString nearFar = QStringLiteral("-99999999999");
+    QTest::newRow("far right and down") << far << far << std::numeric_limits<int>::max();
+    QTest::newRow("far left and up") << nearFar << nearFar << std::numeric_limits<int>::min();
+    QTest::newRow("far left, far down") << nearFar << far << std::numeric_limits<int>::max();
+    QTest::newRow("far right, far up") << far << nearFar << std::numeric_limits<int>::min();
+}
+
+// Offsets far beyond any canvas draw nothing on it and break nothing, in
+// every picture and mode, whatever the mask offset.
+void TestGridSize::farOffsets()
+{
+    QFETCH(QString, ox);
+    QFETCH(QString, oy);
+    QFETCH(int, maskOffset);
+    GridRow far = gridRow(QStringLiteral("84"), QStringLiteral("84"), QStringLiteral("15"), QStringLiteral("10"));
+    far.text[ColOffsetX] = ox;
+    far.text[ColOffsetY] = oy;
+    far.picture = QImage(far.pictureSize(), QImage::Format_ARGB32_Premultiplied);
+    far.picture.fill(QColor(0, 0, 120));
+    for (int offset : {far.offsetX(), far.offsetY()})
+        QVERIFY(offset >= -MaxGridOffset && offset <= MaxGridOffset);
+
+    CompositionInputs in = canvasInputs();
+    in.originCursor = true;
+    in.prefs.brCursor = true;
+    in.prefs.maskOffset = maskOffset;
+    in.grids << far << far;
+    const QPoint centre(960, 540);
+    for (bool mask : {false, true}) {
+        for (bool solo : {false, true}) {
+            in.maskMode = mask;
+            in.gridSolo = solo;
+            in.selectedRow = solo ? 1 : -1;
+            CanvasComposer composer;
+            QImage canvas;
+            QVERIFY(composer.compose(in, canvas).ok);
+            QCOMPARE(canvas.pixelColor(centre), QColor(0, 0, 0));
+            // Again from the kept picture, with the first grid changed.
+            in.grids[0].text[ColName] = QStringLiteral("H");
+            QVERIFY(composer.compose(in, canvas).ok);
+            QCOMPARE(canvas.pixelColor(centre), QColor(0, 0, 0));
+            in.grids[0].text[ColName] = QStringLiteral("G");
+        }
+    }
+    const QImage cursor = composeCursor(in, nullptr);
+    QVERIFY(!cursor.isNull());
+    QVERIFY(isClear(cursor, centre));
+    const QImage mask = composeMask(in);
+    QVERIFY(!mask.isNull());
+    QVERIFY(!isClear(mask, centre));
 }
 
 QTEST_MAIN(TestGridSize)
