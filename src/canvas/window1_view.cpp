@@ -7,6 +7,7 @@
 #include "canvas/editorcanvas.h"
 #include "canvas/viewmath.h"
 #include "core/debuglog.h"
+#include "core/gridprefs.h"
 #include "core/platform.h"
 #include "core/prefs.h"
 #include "core/services.h"
@@ -50,25 +51,13 @@ namespace {
 
 CompositionPrefs compositionPrefs()
 {
-    CompositionPrefs prefs; // the start-up defaults when there is no store
-    if (Prefs *store = PreferencesModule::Preferences()) {
-        prefs.fullcursor = store->boolValue(QStringLiteral("fullcursor"));
-        prefs.brCursor = store->boolValue(QStringLiteral("brCursor"));
-        prefs.defRasterSize = Val(store->textValue(QStringLiteral("defRasterSize")));
-        prefs.maskOffset = ValInt(store->textValue(QStringLiteral("maskOffset")));
-    }
+    const GridPrefs read = readGridPrefs();
+    CompositionPrefs prefs;
+    prefs.fullcursor = read.fullcursor;
+    prefs.brCursor = read.brCursor;
+    prefs.defRasterSize = read.defRasterSize;
+    prefs.maskOffset = read.maskOffset;
     return prefs;
-}
-
-// Where the renderer puts a half tile.
-void halfTileSides(bool &colRight, bool &rowBottom)
-{
-    colRight = false;
-    rowBottom = true;
-    if (Prefs *store = PreferencesModule::Preferences()) {
-        colRight = sameText(store->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
-        rowBottom = sameText(store->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
-    }
 }
 
 
@@ -603,7 +592,10 @@ void Window1::Canvas1_MouseUp(int x, int y, Qt::KeyboardModifiers modifiers)
     layout.tileH = g.tileH();
     layout.cols = g.cols();
     layout.rows = g.rows();
-    halfTileSides(layout.halfColRight, layout.halfRowBottom);
+    // Where the renderer puts a half tile.
+    const GridPrefs prefs = readGridPrefs();
+    layout.halfColRight = prefs.halfTileCol;
+    layout.halfRowBottom = prefs.halfTilePos;
     const auto hit = tileAtPoint(QPoint(x, y), mXScroll, mYScroll, mScale, layout);
     if (!hit)
         return;

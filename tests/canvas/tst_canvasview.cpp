@@ -5,10 +5,12 @@
 #include "canvas/canvasview.h"
 #include "canvas/checkerboard.h"
 #include "canvas/editorcanvas.h"
+#include "core/prefs.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "render/renderer.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -93,6 +95,8 @@ private slots:
     void blankingWithZoomAndScroll();
     void blankingActsOnShownGrid();
     void blankingRefusals();
+    void halfTileSidesReadAlike_data();
+    void halfTileSidesReadAlike();
     void viewSwitch();
     void cursorAndMaskPictures();
     void refusedCanvasSizeKeepsPicture();
@@ -602,6 +606,49 @@ void TestCanvasView::blankingRefusals()
     click(QPoint(10, 10), Qt::AltModifier);
     QVERIFY(w->Blank().isEmpty());
     QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::halfTileSidesReadAlike_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no preference store
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("bottom");
+    QTest::newRow("no store: left and bottom") << QVariant() << false << true;
+    QTest::newRow("true") << QVariant(true) << true << true;
+    QTest::newRow("1") << QVariant(1) << true << true;
+    QTest::newRow("\"1\"") << QVariant(QStringLiteral("1")) << true << true;
+    QTest::newRow("\"True\"") << QVariant(QStringLiteral("True")) << true << true;
+    QTest::newRow("false") << QVariant(false) << false << false;
+    QTest::newRow("0") << QVariant(0) << false << false;
+    QTest::newRow("\"False\"") << QVariant(QStringLiteral("False")) << false << false;
+    QTest::newRow("empty") << QVariant(QString()) << false << false;
+}
+
+// The renderer and the mouse read the half tile sides alike, whatever form
+// the stored value takes.
+void TestCanvasView::halfTileSidesReadAlike()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, right);
+    QFETCH(bool, bottom);
+    QVERIFY(!PreferencesModule::Preferences());
+    if (stored.isValid()) {
+        PreferencesModule::Initialize(QStringLiteral("TessalyTest"));
+        PreferencesModule::Preferences()->Set(QStringLiteral("halfTileCol"), stored);
+        PreferencesModule::Preferences()->Set(QStringLiteral("halfTilePos"), stored);
+    }
+    const auto dropStore = qScopeGuard([] { PreferencesModule::Reset(); });
+
+    addRows({solidGrid(100, 100, "2.5", "1.5")});
+    const RenderInputs in = w->renderInputs(0);
+    QCOMPARE(in.halfTileCol, right);
+    QCOMPARE(in.halfTilePos, bottom);
+    // A point 75 pixels in lies in the first tile when the half tile sits
+    // right or bottom, in the second behind a half tile left or top.
+    w->mScale = 100;
+    paint();
+    click(QPoint(75, 75), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, right ? 1 : 2, bottom ? 1 : 2, true}}));
 }
 
 void TestCanvasView::viewSwitch()
