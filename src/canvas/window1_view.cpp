@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -80,66 +79,22 @@ QImage shownPicture(const Window1 *w)
 
 // ---- What a grid picture is rendered from --------------------------------
 
-struct Hasher
+// The key of what row index is rendered from now: the renderer's own inputs.
+quint64 renderKey(const Window1 *w, int index)
 {
-    quint64 h = 1469598103934665603ull;
-    template <typename T>
-    Hasher &add(const T &v)
-    {
-        h = (h ^ quint64(qHash(v))) * 1099511628211ull;
-        return *this;
-    }
-    Hasher &add(const QColor &c) { return add(quint64(c.rgba64())); }
-};
-
-// The window-wide inputs of the renderer: the canvas settings it reads, the
-// view, the background override, the logo, the preferences and LED types.
-quint64 windowRenderKey(const Window1 *w)
-{
-    const CanvasSettings &c = w->document()->canvas();
-    Hasher h;
-    h.add(c.textColour).add(c.gridColour).add(c.tileIdStyle).add(c.largeText).add(c.dropShadow);
-    h.add(c.gridNumbers).add(c.gradStartCol);
-    h.add(w->GorC).add(w->logoCenter).add(w->bgOveride).add(w->icon.cacheKey());
-    h.add(w->selectedRow()).add(w->win2Open);
-    h.add(quintptr(w->palette));
-    if (Prefs *store = PreferencesModule::Preferences())
-        h.add(QJsonDocument(store->values()).toJson(QJsonDocument::Compact));
-    if (TessalyApp *app = App()) {
-        h.add(app->logoOpacity);
-        for (const ledType &t : app->types)
-            h.add(t.mfr).add(t.pn).add(t.xSize).add(t.ySize).add(t.NITS).add(t.pwr).add(t.hSize).add(t.vSize).add(t.weight);
-    }
-    return h.h;
-}
-
-quint64 rowRenderKey(const Window1 *w, int index, quint64 windowKey)
-{
-    const GridRow &g = w->document()->rowAt(index);
-    Hasher h;
-    h.add(windowKey).add(index);
-    for (const QString &t : g.text)
-        h.add(t);
-    h.add(g.background).add(g.type);
-    for (bool on : g.checks)
-        h.add(on);
-    for (const Tile &t : w->document()->Blank()) {
-        if (t.grid == index)
-            h.add(t.col).add(t.row).add(t.enable);
-    }
-    return h.h;
+    return qHash(w->renderInputs(index));
 }
 
 // True when row index's picture was rendered from the inputs it has now. A
 // picture that someone else rendered since (the grid list editor renders the
 // row it changed before it refreshes) counts as made from the current inputs.
-bool gridIsCurrent(Window1 *w, int index, quint64 windowKey)
+bool gridIsCurrent(Window1 *w, int index)
 {
     const QImage &picture = w->document()->rowAt(index).picture;
     if (picture.isNull())
         return false;
     CanvasView *cv = w->canvasView();
-    const quint64 key = rowRenderKey(w, index, windowKey);
+    const quint64 key = renderKey(w, index);
     const auto it = cv->renderMarks.constFind(picture.cacheKey());
     if (it != cv->renderMarks.constEnd())
         return *it == key;
@@ -147,12 +102,12 @@ bool gridIsCurrent(Window1 *w, int index, quint64 windowKey)
     return true;
 }
 
-void markRendered(Window1 *w, int index, quint64 windowKey)
+void markRendered(Window1 *w, int index, quint64 key)
 {
     CanvasView *cv = w->canvasView();
     const QImage &picture = w->document()->rowAt(index).picture;
     if (!picture.isNull())
-        cv->renderMarks.insert(picture.cacheKey(), rowRenderKey(w, index, windowKey));
+        cv->renderMarks.insert(picture.cacheKey(), key);
     // Forget pictures that no row holds any more.
     if (cv->renderMarks.size() > 2 * w->document()->count() + 16) {
         QSet<qint64> live;
@@ -167,7 +122,7 @@ void markRendered(Window1 *w, int index, quint64 windowKey)
 // Renders the given grids. They are independent of one another, so several
 // are rendered at once on the thread pool (one at a time in debug mode,
 // whose log is kept on the main thread and in order).
-void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
+void renderGrids(Window1 *w, const QList<int> &rows)
 {
     CanvasView *cv = w->canvasView();
     if (rows.size() > 1 && !DebugLog::enabled()) {
@@ -186,7 +141,7 @@ void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
                 w->scaledHeight = scaledSide(r.picture.height(), w->mScale);
                 w->rebuild = false;
             }
-            markRendered(w, i, windowKey);
+            markRendered(w, i, qHash(inputs[k]));
         }
         return;
     }
@@ -194,7 +149,7 @@ void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
         cv->note(QStringLiteral("render %1").arg(i));
         w->BuildGrid(i);
         if (w->document()->isValidRow(i))
-            markRendered(w, i, windowKey);
+            markRendered(w, i, renderKey(w, i));
     }
 }
 
@@ -204,11 +159,10 @@ void renderIfStale(Window1 *w, int index)
 {
     if (!w->document()->isValidRow(index))
         return;
-    const quint64 key = windowRenderKey(w);
-    if (gridIsCurrent(w, index, key))
+    if (gridIsCurrent(w, index))
         w->rebuild = false;
     else
-        renderGrids(w, {index}, key);
+        renderGrids(w, {index});
 }
 
 // ---- Repaints and scrollbars ---------------------------------------------
@@ -319,14 +273,13 @@ void Window1::OutCanvasUpdate(bool renderAll)
     // Rendering every grid is asked for in all-grids mode when the grids are
     // drawn as pictures; grids whose inputs did not change keep their picture.
     if (renderAll && !in.maskMode && in.soloRow() < 0) {
-        const quint64 key = windowRenderKey(this);
         QList<int> stale;
         for (int i = 0; i < document()->count(); ++i) {
-            if (!gridIsCurrent(this, i, key))
+            if (!gridIsCurrent(this, i))
                 stale << i;
         }
         if (!stale.isEmpty()) {
-            renderGrids(this, stale, key);
+            renderGrids(this, stale);
             in.grids = document()->rows();
         }
     }

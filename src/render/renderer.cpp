@@ -735,4 +735,31 @@ RenderResult renderGrid(const RenderInputs &in)
     return result;
 }
 
+size_t qHash(const RenderInputs &in, size_t seed)
+{
+    const auto colour = [](const QColor &c) { return quint64(c.rgba64()); };
+    const GridRow &row = in.row;
+    for (const QString &t : row.text)
+        seed = qHashMulti(seed, t);
+    seed = qHashMulti(seed, row.background, row.type, in.rowIndex);
+    for (bool on : row.checks)
+        seed = qHashMulti(seed, on);
+    for (const Tile &t : in.blank) {
+        if (t.grid == in.rowIndex)
+            seed = qHashMulti(seed, t.col, t.row, t.enable);
+    }
+    const CanvasSettings &c = in.canvas;
+    seed = qHashMulti(seed, colour(c.textColour), c.gridColour, c.tileIdStyle, c.largeText, c.dropShadow,
+                      c.gridNumbers);
+    seed = qHashMulti(seed, quintptr(in.palette));
+    for (const ledType &t : in.types)
+        seed = qHashMulti(seed, t.mfr, t.pn, t.xSize, t.ySize, t.NITS, t.pwr, t.hSize, t.vSize, t.weight);
+    seed = qHashMulti(seed, in.customColour, in.halfTilePos, in.halfTileCol, in.brCursor, in.omitWeight,
+                      in.defRasterSize);
+    seed = qHashMulti(seed, in.logo.cacheKey(), in.logoOpacity, in.logoCenter);
+    seed = qHashMulti(seed, in.canvasView, in.selectedRow, in.win2Open, in.bgOveride, colour(in.gradStartCol),
+                      in.colorbars.cacheKey());
+    return seed;
+}
+
 } // namespace tessaly

@@ -75,6 +75,7 @@ private slots:
     void refreshPath_data();
     void refreshPath();
     void refreshRendersOnlyChangedGrids();
+    void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
     void emptyListRefreshesNothing();
     void zoomSteps();
@@ -223,6 +224,30 @@ void TestCanvasView::refreshRendersOnlyChangedGrids()
     c.maskMode = true;
     w->document()->setCanvas(c);
     w->document()->setCellText(0, ColName, QStringLiteral("Again"));
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
+void TestCanvasView::onlyPreferencesTheRendererReadsRenderAgain()
+{
+    PreferencesModule::Initialize(QStringLiteral("TessalyTest"));
+    const auto dropStore = qScopeGuard([] { PreferencesModule::Reset(); });
+    Prefs *prefs = PreferencesModule::Preferences();
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0")});
+    w->GorC = true;
+    w->UpdateScreen(true);
+    record();
+    prefs->Set(QStringLiteral("AEframerate"), QStringLiteral("30"));
+    prefs->Set(QStringLiteral("someNewKey"), true);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+    record();
+    prefs->Set(QStringLiteral("omitWeight"), false);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"render 0", "render 1", "compose", "repaint editor"}));
+    // The same value in another form reads the same.
+    record();
+    prefs->Set(QStringLiteral("omitWeight"), 0);
     w->UpdateScreen(true);
     QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
 }
