@@ -131,25 +131,14 @@ void renderGrids(Window1 *w, const QList<int> &rows)
             inputs << w->renderInputs(i);
         const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
         for (qsizetype k = 0; k < rows.size(); ++k) {
-            const int i = rows[k];
-            cv->note(QStringLiteral("render %1").arg(i));
-            const RenderResult &r = results[k];
-            const bool rendered = r.outcome == RenderResult::Outcome::Rendered;
-            w->document()->setPicture(i, rendered ? r.picture : QImage());
-            if (rendered) {
-                w->scaledWidth = scaledSide(r.picture.width(), w->mScale);
-                w->scaledHeight = scaledSide(r.picture.height(), w->mScale);
-                w->rebuild = false;
-            }
-            markRendered(w, i, qHash(inputs[k]));
+            cv->note(QStringLiteral("render %1").arg(rows[k]));
+            storeRender(w, rows[k], inputs[k], results[k]);
         }
         return;
     }
     for (int i : rows) {
         cv->note(QStringLiteral("render %1").arg(i));
         w->BuildGrid(i);
-        if (w->document()->isValidRow(i))
-            markRendered(w, i, renderKey(w, i));
     }
 }
 
@@ -229,6 +218,18 @@ QSize viewSize(const Window1 *w)
 }
 
 } // namespace
+
+void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result)
+{
+    const bool rendered = result.outcome == RenderResult::Outcome::Rendered;
+    w->document()->setPicture(index, rendered ? result.picture : QImage());
+    if (rendered) {
+        w->scaledWidth = scaledSide(result.picture.width(), w->mScale);
+        w->scaledHeight = scaledSide(result.picture.height(), w->mScale);
+        markRendered(w, index, qHash(in));
+    }
+    w->rebuild = false;
+}
 
 // ---- Refresh path ----------------------------------------------------------
 

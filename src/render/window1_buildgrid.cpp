@@ -1,6 +1,7 @@
 // Window1::BuildGrid: gathers a row's inputs and renders its test pattern.
 #include "document/window1.h"
 
+#include "canvas/canvasview.h"
 #include "core/debuglog.h"
 #include "core/gridprefs.h"
 #include "core/pictures.h"
@@ -66,19 +67,10 @@ void Window1::BuildGrid(int index)
     }
 
     const RenderInputs in = renderInputs(index);
-    RenderResult result = renderGrid(in);
-    if (result.outcome != RenderResult::Outcome::Rendered) {
-        // Nothing current to show: the row's earlier picture would show
-        // settings it no longer has.
-        doc->setPicture(index, QImage());
-        return;
-    }
-
-    doc->setPicture(index, result.picture);
-    scaledWidth = scaledSide(result.picture.width(), mScale);
-    scaledHeight = scaledSide(result.picture.height(), mScale);
-    rebuild = false;
-    debugTiming(QStringLiteral("BuildGrid in ("), timer);
+    const RenderResult result = renderGrid(in);
+    storeRender(this, index, in, result);
+    if (result.outcome == RenderResult::Outcome::Rendered)
+        debugTiming(QStringLiteral("BuildGrid in ("), timer);
 }
 
 } // namespace tessaly

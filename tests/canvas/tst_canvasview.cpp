@@ -77,6 +77,8 @@ private slots:
     void refreshRendersOnlyChangedGrids();
     void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
+    void failedRenderEndsTheRebuild_data();
+    void failedRenderEndsTheRebuild();
     void emptyListRefreshesNothing();
     void zoomSteps();
     void zoomOutToZero();
@@ -259,6 +261,38 @@ void TestCanvasView::gridViewRebuildIsConsumedByPaint()
     QVERIFY(w->rebuild);
     paint();
     QVERIFY(!w->rebuild);
+}
+
+void TestCanvasView::failedRenderEndsTheRebuild_data()
+{
+    QTest::addColumn<bool>("canvasView");
+    QTest::addColumn<QString>("cols");
+    // The canvas renders both grids at once, the grid view the shown one.
+    QTest::newRow("grid view, no columns") << false << "0";
+    QTest::newRow("grid view, too wide") << false << "99999";
+    QTest::newRow("canvas view, no columns") << true << "0";
+    QTest::newRow("canvas view, too wide") << true << "99999";
+}
+
+// A render that fails leaves no picture and no render pending: the next
+// paints do not try again.
+void TestCanvasView::failedRenderEndsTheRebuild()
+{
+    QFETCH(bool, canvasView);
+    QFETCH(QString, cols);
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0")});
+    w->GorC = canvasView;
+    w->UpdateScreen(true); // the pictures in place are taken as current
+    paint();
+    w->document()->setCellText(0, ColCols, cols);
+    w->document()->setCellText(1, ColCols, cols);
+    record();
+    w->UpdateScreen(true);
+    paint();
+    paint();
+    QVERIFY(!w->rebuild);
+    QCOMPARE(cv->calls.filter(QStringLiteral("render ")).size(), canvasView ? 2 : 1);
+    QVERIFY(w->document()->rowAt(0).picture.isNull());
 }
 
 void TestCanvasView::emptyListRefreshesNothing()
