@@ -479,6 +479,9 @@ void Window1::Canvas1_Paint(QPainter &g, const QRect &area)
     if (!myBG.isNull())
         g.drawImage(QPointF(0, 0), myBG);
 
+    // The scaled picture is kept only while a picture is shown below 100%.
+    if (shown.isNull() || mScale >= 100)
+        cv->zoomCache.clear();
     if (shown.isNull()) {
         debugLog(QStringLiteral("Paint no Grid"));
         return;

@@ -90,6 +90,7 @@ private slots:
     void paintShowsCheckerboard();
     void paintDrawsTheVisiblePartAtTheZoom();
     void canvasPaintFollowsChangedGrids();
+    void zoomCacheKeptOnlyBelow100();
     void dragPans();
     void scrollbarMovesThePicture();
     void wheelScrollsAndZooms();
@@ -494,6 +495,23 @@ void TestCanvasView::canvasPaintFollowsChangedGrids()
     QCOMPARE(shown.pixelColor(284, 54), QColor(120, 0, 0));
     QCOMPARE(shown.pixelColor(60, 54), QColor(0, 0, 120));
     QCOMPARE(cv->zoomCache.lastScaled().boundingRect(), QRect(960, 0, 40, 385));
+}
+
+void TestCanvasView::zoomCacheKeptOnlyBelow100()
+{
+    addRows({solidGrid(100, 100, "10", "6")});
+    w->mScale = 50;
+    paint();
+    QVERIFY(cv->zoomCache.holdsPicture());
+    w->mScale = 100;
+    QCOMPARE(paint().pixelColor(10, 10), QColor(0, 0, 120));
+    QVERIFY(!cv->zoomCache.holdsPicture());
+    w->mScale = 45;
+    paint();
+    QVERIFY(cv->zoomCache.holdsPicture());
+    w->document()->removeAllRows();
+    paint();
+    QVERIFY(!cv->zoomCache.holdsPicture());
 }
 
 void TestCanvasView::dragPans()
