@@ -240,12 +240,9 @@ void Window1::UpdateScreen(bool full)
     if (document()->count() > 0) {
         rebuild = full;
         // One composition serves the editor and the live output alike.
-        if (GorC) {
+        if (GorC)
             OutCanvasUpdate(full);
-            requestEditorRepaint(this);
-        } else {
-            requestEditorRepaint(this);
-        }
+        requestEditorRepaint(this);
         if (OutputIsOpen) {
             if (!GorC)
                 OutCanvasUpdate(full);
