@@ -14,6 +14,14 @@
 namespace tessaly {
 
 class Window1;
+struct RenderInputs;
+struct RenderResult;
+
+// Stores a render of row index made from `in`: the row's picture (none when
+// the render failed: the old one would show settings the row no longer has),
+// what it was made from, the editor's scaled size after a success, and no
+// re-render pending whatever the outcome.
+void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result);
 
 class CanvasView : public QObject
 {

@@ -38,6 +38,21 @@ QFont fontAt(const QFont &base, double size)
     return f;
 }
 
+// A grid's picture size where it is added to an offset: beyond three
+// picture sides a grid at the farthest offset still covers the whole canvas,
+// so larger sides are cut to that, and no sum leaves the int range.
+QSize reachSize(const GridRow &g)
+{
+    constexpr int Reach = 3 * MaxPictureSide;
+    const QSize s = g.pictureSize();
+    return QSize(std::clamp(s.width(), -Reach, Reach), std::clamp(s.height(), -Reach, Reach));
+}
+
+QPoint gridOrigin(const GridRow &g)
+{
+    return QPoint(g.offsetX(), g.offsetY());
+}
+
 struct Label
 {
     bool shown = false;
@@ -85,12 +100,12 @@ double textHeightWrapped(const QFont &font, const QString &text, double wrapWidt
 // ends (tile width x columns, half tiles included) in both modes.
 void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, bool solo, bool cursorPicture)
 {
-    const int tx = ValInt(g.text[ColTileX]);
-    const int ty = ValInt(g.text[ColTileY]);
-    const double cols = Val(g.text[ColCols]);
-    const double rows = Val(g.text[ColRows]);
-    const int w = truncToInt(tx * cols);
-    const int h = truncToInt(ty * rows);
+    const int tx = g.tileW();
+    const int ty = g.tileH();
+    const double cols = g.cols();
+    const QSize picture = g.pictureSize();
+    const int w = picture.width();
+    const int h = picture.height();
     const double r = in.prefs.defRasterSize;
     const int ox = L.origin.x();
     const int oy = L.origin.y();
@@ -146,18 +161,16 @@ RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
     L.solo = solo;
     // Grids sit on whole pixels: offsets are truncated toward zero, as the
     // mask holes are.
-    L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
+    L.origin = gridOrigin(g);
     if (in.maskMode) {
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        const QSize size = reachSize(g);
         L.hole = true;
         if (solo) {
-            L.holeRect = QRect(L.origin.x(), L.origin.y(), w, h);
+            L.holeRect = QRect(L.origin, size);
         } else {
-            const int off = in.prefs.maskOffset;
-            const int x = truncToInt(Val(g.text[ColOffsetX]) + off / 2);
-            const int y = truncToInt(Val(g.text[ColOffsetY]) + off / 2);
-            L.holeRect = QRect(x, y, w - off, h - off);
+            // A positive mask offset insets the hole, a negative one widens it.
+            const int off = std::clamp(in.prefs.maskOffset, -MaxGridOffset, MaxGridOffset);
+            L.holeRect = QRect(L.origin + QPoint(off / 2, off / 2), size - QSize(off, off));
         }
         L.footprint = L.holeRect.isValid() ? QRegion(L.holeRect) : QRegion();
         return L; // no overlay in mask mode
@@ -476,11 +489,9 @@ QImage composeCursor(const CompositionInputs &in, QPoint *textPos, QString *erro
     QPainter p(&image);
     for (const GridRow &g : in.grids) {
         RowLayout L;
-        L.origin = QPoint(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]));
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
+        L.origin = gridOrigin(g);
         // A later grid hides what earlier grids drew over its rectangle.
-        clearRect(p, QRect(L.origin.x(), L.origin.y(), w, h));
+        clearRect(p, QRect(L.origin, reachSize(g)));
         L.cursor = true;
         L.fullLines = in.prefs.fullcursor;
         layoutLabels(L, g, in, false, true);
@@ -508,9 +519,7 @@ QImage composeMask(const CompositionInputs &in, QString *error)
     image.fill(QColor(0, 0, 0));
     QPainter p(&image);
     for (const GridRow &g : in.grids) {
-        const int w = truncToInt(Val(g.text[ColTileX]) * Val(g.text[ColCols]));
-        const int h = truncToInt(Val(g.text[ColTileY]) * Val(g.text[ColRows]));
-        clearRect(p, QRect(ValInt(g.text[ColOffsetX]), ValInt(g.text[ColOffsetY]), w, h));
+        clearRect(p, QRect(gridOrigin(g), reachSize(g)));
     }
     return image;
 }

@@ -19,8 +19,6 @@ EditorCanvas::EditorCanvas(Window1 *window, QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(QStringLiteral("Click and drag, or trackpad to pan\nAlt mouse wheel to zoom\n"
-                              "Alt click to remove a tile\nCTRL click to replace tile"));
 }
 
 int EditorCanvas::wheelLines(int angleDelta, int &remainder)

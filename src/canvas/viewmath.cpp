@@ -1,6 +1,7 @@
 #include "canvas/viewmath.h"
 
 #include "core/platform.h"
+#include "document/gridrow.h"
 
 #include <QString>
 #include <algorithm>
@@ -87,11 +88,6 @@ int wheelScrollValue(int value, int delta)
     return truncToInt(value + delta * 2.5);
 }
 
-static bool endsInHalf(double count)
-{
-    return Str(count).endsWith(QLatin1String(".5"));
-}
-
 // Index (from 1) of the tile covering position p along one side, given the
 // tile size, the number of tiles (whole count after raising a half) and
 // where the half tile sits.
@@ -113,18 +109,19 @@ std::optional<TileHit> tileAtPoint(QPoint point, int xScroll, int yScroll, doubl
         return std::nullopt;
     if (!(grid.cols > 0) || !(grid.rows > 0))
         return std::nullopt;
-    const double gridW = truncToInt(grid.tileW * grid.cols);
-    const double gridH = truncToInt(grid.tileH * grid.rows);
+    const QSize gridSize = gridPictureSize(grid.tileW, grid.tileH, grid.cols, grid.rows);
+    const double gridW = gridSize.width();
+    const double gridH = gridSize.height();
     const double px = (point.x() - xScroll) * (100.0 / zoomPercent);
     const double py = (point.y() - yScroll) * (100.0 / zoomPercent);
     if (px < 0 || py < 0 || px >= gridW || py >= gridH)
         return std::nullopt;
 
-    const bool halfCol = endsInHalf(grid.cols);
-    const bool halfRow = endsInHalf(grid.rows);
+    const bool halfCol = countHasHalf(grid.cols);
+    const bool halfRow = countHasHalf(grid.rows);
     // The renderer lays out the whole tiles of a count plus the half tile.
-    const int colCount = int(std::floor(grid.cols)) + (halfCol ? 1 : 0);
-    const int rowCount = int(std::floor(grid.rows)) + (halfRow ? 1 : 0);
+    const int colCount = int(std::floor(laidOutCount(grid.cols)));
+    const int rowCount = int(std::floor(laidOutCount(grid.rows)));
     TileHit hit;
     hit.col = tileIndex(px, grid.tileW, colCount, halfCol, grid.halfColRight);
     hit.row = tileIndex(py, grid.tileH, rowCount, halfRow, grid.halfRowBottom);

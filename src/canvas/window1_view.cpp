@@ -7,6 +7,7 @@
 #include "canvas/editorcanvas.h"
 #include "canvas/viewmath.h"
 #include "core/debuglog.h"
+#include "core/gridprefs.h"
 #include "core/platform.h"
 #include "core/prefs.h"
 #include "core/services.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -50,25 +50,13 @@ namespace {
 
 CompositionPrefs compositionPrefs()
 {
-    CompositionPrefs prefs; // the start-up defaults when there is no store
-    if (Prefs *store = PreferencesModule::Preferences()) {
-        prefs.fullcursor = store->boolValue(QStringLiteral("fullcursor"));
-        prefs.brCursor = store->boolValue(QStringLiteral("brCursor"));
-        prefs.defRasterSize = Val(store->textValue(QStringLiteral("defRasterSize")));
-        prefs.maskOffset = ValInt(store->textValue(QStringLiteral("maskOffset")));
-    }
+    const GridPrefs read = readGridPrefs();
+    CompositionPrefs prefs;
+    prefs.fullcursor = read.fullcursor;
+    prefs.brCursor = read.brCursor;
+    prefs.defRasterSize = read.defRasterSize;
+    prefs.maskOffset = read.maskOffset;
     return prefs;
-}
-
-// Where the renderer puts a half tile.
-void halfTileSides(bool &colRight, bool &rowBottom)
-{
-    colRight = false;
-    rowBottom = true;
-    if (Prefs *store = PreferencesModule::Preferences()) {
-        colRight = sameText(store->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
-        rowBottom = sameText(store->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
-    }
 }
 
 
@@ -91,66 +79,22 @@ QImage shownPicture(const Window1 *w)
 
 // ---- What a grid picture is rendered from --------------------------------
 
-struct Hasher
+// The key of what row index is rendered from now: the renderer's own inputs.
+quint64 renderKey(const Window1 *w, int index)
 {
-    quint64 h = 1469598103934665603ull;
-    template <typename T>
-    Hasher &add(const T &v)
-    {
-        h = (h ^ quint64(qHash(v))) * 1099511628211ull;
-        return *this;
-    }
-    Hasher &add(const QColor &c) { return add(quint64(c.rgba64())); }
-};
-
-// The window-wide inputs of the renderer: the canvas settings it reads, the
-// view, the background override, the logo, the preferences and LED types.
-quint64 windowRenderKey(const Window1 *w)
-{
-    const CanvasSettings &c = w->document()->canvas();
-    Hasher h;
-    h.add(c.textColour).add(c.gridColour).add(c.tileIdStyle).add(c.largeText).add(c.dropShadow);
-    h.add(c.gridNumbers).add(c.gradStartCol);
-    h.add(w->GorC).add(w->logoCenter).add(w->bgOveride).add(w->icon.cacheKey());
-    h.add(w->selectedRow()).add(w->win2Open);
-    h.add(quintptr(w->palette));
-    if (Prefs *store = PreferencesModule::Preferences())
-        h.add(QJsonDocument(store->values()).toJson(QJsonDocument::Compact));
-    if (TessalyApp *app = App()) {
-        h.add(app->logoOpacity);
-        for (const ledType &t : app->types)
-            h.add(t.mfr).add(t.pn).add(t.xSize).add(t.ySize).add(t.NITS).add(t.pwr).add(t.hSize).add(t.vSize).add(t.weight);
-    }
-    return h.h;
-}
-
-quint64 rowRenderKey(const Window1 *w, int index, quint64 windowKey)
-{
-    const GridRow &g = w->document()->rowAt(index);
-    Hasher h;
-    h.add(windowKey).add(index);
-    for (const QString &t : g.text)
-        h.add(t);
-    h.add(g.background).add(g.type);
-    for (bool on : g.checks)
-        h.add(on);
-    for (const Tile &t : w->document()->Blank()) {
-        if (t.grid == index)
-            h.add(t.col).add(t.row).add(t.enable);
-    }
-    return h.h;
+    return qHash(w->renderInputs(index));
 }
 
 // True when row index's picture was rendered from the inputs it has now. A
 // picture that someone else rendered since (the grid list editor renders the
 // row it changed before it refreshes) counts as made from the current inputs.
-bool gridIsCurrent(Window1 *w, int index, quint64 windowKey)
+bool gridIsCurrent(Window1 *w, int index)
 {
     const QImage &picture = w->document()->rowAt(index).picture;
     if (picture.isNull())
         return false;
     CanvasView *cv = w->canvasView();
-    const quint64 key = rowRenderKey(w, index, windowKey);
+    const quint64 key = renderKey(w, index);
     const auto it = cv->renderMarks.constFind(picture.cacheKey());
     if (it != cv->renderMarks.constEnd())
         return *it == key;
@@ -158,12 +102,12 @@ bool gridIsCurrent(Window1 *w, int index, quint64 windowKey)
     return true;
 }
 
-void markRendered(Window1 *w, int index, quint64 windowKey)
+void markRendered(Window1 *w, int index, quint64 key)
 {
     CanvasView *cv = w->canvasView();
     const QImage &picture = w->document()->rowAt(index).picture;
     if (!picture.isNull())
-        cv->renderMarks.insert(picture.cacheKey(), rowRenderKey(w, index, windowKey));
+        cv->renderMarks.insert(picture.cacheKey(), key);
     // Forget pictures that no row holds any more.
     if (cv->renderMarks.size() > 2 * w->document()->count() + 16) {
         QSet<qint64> live;
@@ -178,7 +122,7 @@ void markRendered(Window1 *w, int index, quint64 windowKey)
 // Renders the given grids. They are independent of one another, so several
 // are rendered at once on the thread pool (one at a time in debug mode,
 // whose log is kept on the main thread and in order).
-void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
+void renderGrids(Window1 *w, const QList<int> &rows)
 {
     CanvasView *cv = w->canvasView();
     if (rows.size() > 1 && !DebugLog::enabled()) {
@@ -187,25 +131,14 @@ void renderGrids(Window1 *w, const QList<int> &rows, quint64 windowKey)
             inputs << w->renderInputs(i);
         const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
         for (qsizetype k = 0; k < rows.size(); ++k) {
-            const int i = rows[k];
-            cv->note(QStringLiteral("render %1").arg(i));
-            const RenderResult &r = results[k];
-            const bool rendered = r.outcome == RenderResult::Outcome::Rendered;
-            w->document()->setPicture(i, rendered ? r.picture : QImage());
-            if (rendered) {
-                w->scaledWidth = scaledSide(r.picture.width(), w->mScale);
-                w->scaledHeight = scaledSide(r.picture.height(), w->mScale);
-                w->rebuild = false;
-            }
-            markRendered(w, i, windowKey);
+            cv->note(QStringLiteral("render %1").arg(rows[k]));
+            storeRender(w, rows[k], inputs[k], results[k]);
         }
         return;
     }
     for (int i : rows) {
         cv->note(QStringLiteral("render %1").arg(i));
         w->BuildGrid(i);
-        if (w->document()->isValidRow(i))
-            markRendered(w, i, windowKey);
     }
 }
 
@@ -215,11 +148,10 @@ void renderIfStale(Window1 *w, int index)
 {
     if (!w->document()->isValidRow(index))
         return;
-    const quint64 key = windowRenderKey(w);
-    if (gridIsCurrent(w, index, key))
+    if (gridIsCurrent(w, index))
         w->rebuild = false;
     else
-        renderGrids(w, {index}, key);
+        renderGrids(w, {index});
 }
 
 // ---- Repaints and scrollbars ---------------------------------------------
@@ -287,6 +219,18 @@ QSize viewSize(const Window1 *w)
 
 } // namespace
 
+void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result)
+{
+    const bool rendered = result.outcome == RenderResult::Outcome::Rendered;
+    w->document()->setPicture(index, rendered ? result.picture : QImage());
+    if (rendered) {
+        w->scaledWidth = scaledSide(result.picture.width(), w->mScale);
+        w->scaledHeight = scaledSide(result.picture.height(), w->mScale);
+        markRendered(w, index, qHash(in));
+    }
+    w->rebuild = false;
+}
+
 // ---- Refresh path ----------------------------------------------------------
 
 void Window1::UpdateScreen(bool full)
@@ -296,12 +240,9 @@ void Window1::UpdateScreen(bool full)
     if (document()->count() > 0) {
         rebuild = full;
         // One composition serves the editor and the live output alike.
-        if (GorC) {
+        if (GorC)
             OutCanvasUpdate(full);
-            requestEditorRepaint(this);
-        } else {
-            requestEditorRepaint(this);
-        }
+        requestEditorRepaint(this);
         if (OutputIsOpen) {
             if (!GorC)
                 OutCanvasUpdate(full);
@@ -330,14 +271,13 @@ void Window1::OutCanvasUpdate(bool renderAll)
     // Rendering every grid is asked for in all-grids mode when the grids are
     // drawn as pictures; grids whose inputs did not change keep their picture.
     if (renderAll && !in.maskMode && in.soloRow() < 0) {
-        const quint64 key = windowRenderKey(this);
         QList<int> stale;
         for (int i = 0; i < document()->count(); ++i) {
-            if (!gridIsCurrent(this, i, key))
+            if (!gridIsCurrent(this, i))
                 stale << i;
         }
         if (!stale.isEmpty()) {
-            renderGrids(this, stale, key);
+            renderGrids(this, stale);
             in.grids = document()->rows();
         }
     }
@@ -536,6 +476,9 @@ void Window1::Canvas1_Paint(QPainter &g, const QRect &area)
     if (!myBG.isNull())
         g.drawImage(QPointF(0, 0), myBG);
 
+    // The scaled picture is kept only while a picture is shown below 100%.
+    if (shown.isNull() || mScale >= 100)
+        cv->zoomCache.clear();
     if (shown.isNull()) {
         debugLog(QStringLiteral("Paint no Grid"));
         return;
@@ -603,7 +546,10 @@ void Window1::Canvas1_MouseUp(int x, int y, Qt::KeyboardModifiers modifiers)
     layout.tileH = g.tileH();
     layout.cols = g.cols();
     layout.rows = g.rows();
-    halfTileSides(layout.halfColRight, layout.halfRowBottom);
+    // Where the renderer puts a half tile.
+    const GridPrefs prefs = readGridPrefs();
+    layout.halfColRight = prefs.halfTileCol;
+    layout.halfRowBottom = prefs.halfTilePos;
     const auto hit = tileAtPoint(QPoint(x, y), mXScroll, mYScroll, mScale, layout);
     if (!hit)
         return;

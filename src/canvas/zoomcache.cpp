@@ -53,11 +53,15 @@ bool ZoomCache::draw(QPainter &painter, const QImage &picture, QSize scaled, QPo
     m_lastScaled = QRegion();
     // Whole device pixels only: the kept pixels are copied one to one.
     if (picture.isNull() || scaled.isEmpty() || devicePixelRatio < 1 ||
-        devicePixelRatio != std::floor(devicePixelRatio))
+        devicePixelRatio != std::floor(devicePixelRatio)) {
+        clear();
         return false;
+    }
     const QSize device(int(scaled.width() * devicePixelRatio), int(scaled.height() * devicePixelRatio));
-    if (qint64(device.width()) * device.height() * 4 > MaxBytes)
+    if (qint64(device.width()) * device.height() * 4 > MaxBytes) {
+        clear();
         return false;
+    }
 
     if (m_image.size() != device || m_dpr != devicePixelRatio) {
         m_image = QImage(); // no two scaled pictures at once

@@ -25,7 +25,8 @@ public:
     // Draws the part `visible` (view coordinates) of `picture` shown at
     // `scaled` size with its top-left corner at `origin`, smoothly scaled,
     // onto `painter` over what is there. False when the cache does not take
-    // this picture (nothing drawn): the caller draws it itself.
+    // this picture (nothing drawn, and the kept picture let go): the caller
+    // draws it itself.
     bool draw(QPainter &painter, const QImage &picture, QSize scaled, QPoint origin, const QRect &visible,
               qreal devicePixelRatio);
 
@@ -38,9 +39,9 @@ public:
     // Lets go of the kept picture and its memory.
     void clear();
 
-    // For tests and the benchmark: the scaled area kept up to date (scaled
-    // coordinates) and the area scaled by the last draw.
-    QRegion validArea() const { return m_valid; }
+    // True while a scaled picture is kept.
+    bool holdsPicture() const { return !m_image.isNull(); }
+    // For tests: the area scaled by the last draw (scaled coordinates).
     QRegion lastScaled() const { return m_lastScaled; }
 
 private:

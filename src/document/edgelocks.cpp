@@ -17,11 +17,6 @@ void EdgeLocks::setDesignSize(QWidget *parent, QSize size)
     m_designSize.insert(parent, size);
 }
 
-QSize EdgeLocks::parentSize(QWidget *parent) const
-{
-    return m_designSize.value(parent, parent->size());
-}
-
 void EdgeLocks::record(Lock &lock, const QRect &g, QSize ps)
 {
     lock.size = g.size();

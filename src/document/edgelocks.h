@@ -59,7 +59,6 @@ private:
 
     QRect geometryFor(const Lock &lock, QSize parentSize) const;
     void record(Lock &lock, const QRect &geometry, QSize parentSize);
-    QSize parentSize(QWidget *parent) const;
 
     QHash<QWidget *, QSize> m_designSize;
     QList<Lock> m_locks;

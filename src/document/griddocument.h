@@ -51,7 +51,6 @@ public:
     // A cell edit that may be refused: remember the cell's text before the
     // edit, and put exactly that text back when the edit is refused.
     void rememberCellText(int row, int column);
-    bool hasRememberedCell() const { return m_remembered.row >= 0; }
     // Restores the remembered text; false when the cell no longer exists.
     bool restoreCellText();
 

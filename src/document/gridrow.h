@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace tessaly {
@@ -41,6 +43,25 @@ constexpr int FirstCheckColumn = ColGrid;
 constexpr int LastCheckColumn = ColStats;
 inline bool isCheckColumn(int column) { return column >= FirstCheckColumn && column <= LastCheckColumn; }
 
+// Grid offsets reach this far either way: twice the largest picture side
+// puts a grid well off any canvas, and keeps every sum of an offset and a
+// picture side (or of two offsets) within the int range.
+constexpr int MaxGridOffset = 2 * 32767;
+
+// A tile count whose number reads as ending in ".5" (15.5, 4.50) has a half
+// tile: the renderer lays it out as one more tile, half as wide or high.
+inline bool countHasHalf(double count) { return Str(count).endsWith(QLatin1String(".5")); }
+// The tiles laid out along a side: a half tile counts as a whole one. Other
+// fractions stay (the renderer lays out the whole tiles below the count).
+inline double laidOutCount(double count) { return countHasHalf(count) ? count + 0.5 : count; }
+// A grid picture's size in pixels: whole-pixel tile sides times the counts,
+// each product truncated toward zero (a half tile adds half a tile side).
+// Sides outside 1..32767 are refused by the renderer, not here.
+inline QSize gridPictureSize(int tileW, int tileH, double cols, double rows)
+{
+    return QSize(truncToInt(double(tileW) * cols), truncToInt(double(tileH) * rows));
+}
+
 struct GridRow
 {
     // Cell texts of columns 0..6: tileX, tileY, cols, rows, OffsetX, OffsetY, Name.
@@ -63,9 +84,17 @@ struct GridRow
     int tileH() const { return ValInt(text[ColTileY]); }
     double cols() const { return Val(text[ColCols]); }
     double rows() const { return Val(text[ColRows]); }
-    int offsetX() const { return ValInt(text[ColOffsetX]); }
-    int offsetY() const { return ValInt(text[ColOffsetY]); }
+    // Offsets in whole pixels, truncated toward zero, within +-MaxGridOffset.
+    int offsetX() const { return std::clamp(ValInt(text[ColOffsetX]), -MaxGridOffset, MaxGridOffset); }
+    int offsetY() const { return std::clamp(ValInt(text[ColOffsetY]), -MaxGridOffset, MaxGridOffset); }
     const QString &name() const { return text[ColName]; }
+
+    // The grid's layout as the renderer, the canvas and the view share it.
+    bool halfCol() const { return countHasHalf(cols()); }
+    bool halfRow() const { return countHasHalf(rows()); }
+    double laidOutCols() const { return laidOutCount(cols()); }
+    double laidOutRows() const { return laidOutCount(rows()); }
+    QSize pictureSize() const { return gridPictureSize(tileW(), tileH(), cols(), rows()); }
 
     // The texts shown for the tag cells.
     QString backgroundShown() const { return background.isEmpty() ? QStringLiteral("25% Colour") : background; }

@@ -688,8 +688,6 @@ RenderResult renderGrid(const RenderInputs &in)
 
     const int tileX = row.tileW();
     const int tileY = row.tileH();
-    double cols = row.cols();
-    double rows = row.rows();
     if (tileX == 0 || tileY == 0) {
         if (logging())
             dlog(QStringLiteral("Build no Grid"));
@@ -697,8 +695,9 @@ RenderResult renderGrid(const RenderInputs &in)
         return result;
     }
 
-    const double picWidthF = std::trunc(double(tileX) * cols);
-    const double picHeightF = std::trunc(double(tileY) * rows);
+    const QSize pictureSize = row.pictureSize();
+    const double picWidthF = pictureSize.width();
+    const double picHeightF = pictureSize.height();
     if (!PaintContext::sizeFits(picWidthF, picHeightF)) {
         if (logging())
             dlog(QStringLiteral("Width/Height needs to be in the range 1-32767"));
@@ -741,16 +740,12 @@ RenderResult renderGrid(const RenderInputs &in)
                                           in.customColour);
 
         // Half tiles: a count written with a half counts its half tile as a whole one.
-        if (Str(rows).endsWith(QLatin1String(".5"))) {
-            rows += 0.5;
+        if (row.halfRow())
             pass.halfRow = in.halfTilePos ? Side::Last : Side::First;
-        }
-        if (Str(cols).endsWith(QLatin1String(".5"))) {
-            cols += 0.5;
+        if (row.halfCol())
             pass.halfCol = in.halfTileCol ? Side::Last : Side::First;
-        }
-        pass.cols = cols;
-        pass.rows = rows;
+        pass.cols = row.laidOutCols();
+        pass.rows = row.laidOutRows();
 
         pass.sweeps();
         pass.tileLoop();
@@ -768,6 +763,33 @@ RenderResult renderGrid(const RenderInputs &in)
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
     return result;
+}
+
+size_t qHash(const RenderInputs &in, size_t seed)
+{
+    const auto colour = [](const QColor &c) { return quint64(c.rgba64()); };
+    const GridRow &row = in.row;
+    for (const QString &t : row.text)
+        seed = qHashMulti(seed, t);
+    seed = qHashMulti(seed, row.background, row.type, in.rowIndex);
+    for (bool on : row.checks)
+        seed = qHashMulti(seed, on);
+    for (const Tile &t : in.blank) {
+        if (t.grid == in.rowIndex)
+            seed = qHashMulti(seed, t.col, t.row, t.enable);
+    }
+    const CanvasSettings &c = in.canvas;
+    seed = qHashMulti(seed, colour(c.textColour), c.gridColour, c.tileIdStyle, c.largeText, c.dropShadow,
+                      c.gridNumbers);
+    seed = qHashMulti(seed, quintptr(in.palette));
+    for (const ledType &t : in.types)
+        seed = qHashMulti(seed, t.mfr, t.pn, t.xSize, t.ySize, t.NITS, t.pwr, t.hSize, t.vSize, t.weight);
+    seed = qHashMulti(seed, in.customColour, in.halfTilePos, in.halfTileCol, in.brCursor, in.omitWeight,
+                      in.defRasterSize);
+    seed = qHashMulti(seed, in.logo.cacheKey(), in.logoOpacity, in.logoCenter);
+    seed = qHashMulti(seed, in.canvasView, in.selectedRow, in.win2Open, in.bgOveride, colour(in.gradStartCol),
+                      in.colorbars.cacheKey());
+    return seed;
 }
 
 } // namespace tessaly

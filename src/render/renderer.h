@@ -59,6 +59,13 @@ struct RenderInputs
     int bandHeight = 0;       // rows per band, 0 the default
 };
 
+// A hash of everything the pass reads, so that a picture can be known to be
+// made from the inputs a grid has now: the row's settings (not its picture),
+// its blanked tiles, the canvas settings, preferences, types, logo and view
+// values it draws with, pictures by cache key. How it is painted and the
+// display scale (read by the log only) are left out: they change no pixel.
+size_t qHash(const RenderInputs &in, size_t seed = 0);
+
 struct RenderResult
 {
     enum class Outcome {

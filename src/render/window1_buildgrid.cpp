@@ -1,7 +1,9 @@
 // Window1::BuildGrid: gathers a row's inputs and renders its test pattern.
 #include "document/window1.h"
 
+#include "canvas/canvasview.h"
 #include "core/debuglog.h"
+#include "core/gridprefs.h"
 #include "core/pictures.h"
 #include "core/platform.h"
 #include "core/prefs.h"
@@ -27,16 +29,13 @@ RenderInputs Window1::renderInputs(int index) const
     in.blank = doc->Blank();
     in.gradStartCol = doc->canvas().gradStartCol;
 
-    if (Prefs *prefs = PreferencesModule::Preferences()) {
-        // A first reading of a missing key stores its default; the second answers it.
-        prefs->textValue(QStringLiteral("CustomColour"));
-        in.customColour = prefs->textValue(QStringLiteral("CustomColour"));
-        in.halfTilePos = sameText(prefs->textValue(QStringLiteral("halfTilePos")), QStringLiteral("true"));
-        in.halfTileCol = sameText(prefs->textValue(QStringLiteral("halfTileCol")), QStringLiteral("true"));
-        in.defRasterSize = prefs->intValue(QStringLiteral("defRasterSize"));
-        in.brCursor = prefs->boolValue(QStringLiteral("brCursor"));
-        in.omitWeight = prefs->boolValue(QStringLiteral("omitWeight"));
-    }
+    const GridPrefs prefs = readGridPrefs();
+    in.customColour = prefs.customColour;
+    in.halfTilePos = prefs.halfTilePos;
+    in.halfTileCol = prefs.halfTileCol;
+    in.defRasterSize = prefs.defRasterSize;
+    in.brCursor = prefs.brCursor;
+    in.omitWeight = prefs.omitWeight;
     if (TessalyApp *app = App()) {
         in.types = app->types;
         in.logoOpacity = app->logoOpacity;
@@ -68,19 +67,10 @@ void Window1::BuildGrid(int index)
     }
 
     const RenderInputs in = renderInputs(index);
-    RenderResult result = renderGrid(in);
-    if (result.outcome != RenderResult::Outcome::Rendered) {
-        // Nothing current to show: the row's earlier picture would show
-        // settings it no longer has.
-        doc->setPicture(index, QImage());
-        return;
-    }
-
-    doc->setPicture(index, result.picture);
-    scaledWidth = scaledSide(result.picture.width(), mScale);
-    scaledHeight = scaledSide(result.picture.height(), mScale);
-    rebuild = false;
-    debugTiming(QStringLiteral("BuildGrid in ("), timer);
+    const RenderResult result = renderGrid(in);
+    storeRender(this, index, in, result);
+    if (result.outcome == RenderResult::Outcome::Rendered)
+        debugTiming(QStringLiteral("BuildGrid in ("), timer);
 }
 
 } // namespace tessaly

@@ -5,10 +5,12 @@
 #include "canvas/canvasview.h"
 #include "canvas/checkerboard.h"
 #include "canvas/editorcanvas.h"
+#include "core/prefs.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "render/renderer.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -73,7 +75,10 @@ private slots:
     void refreshPath_data();
     void refreshPath();
     void refreshRendersOnlyChangedGrids();
+    void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
+    void failedRenderEndsTheRebuild_data();
+    void failedRenderEndsTheRebuild();
     void emptyListRefreshesNothing();
     void zoomSteps();
     void zoomOutToZero();
@@ -85,6 +90,7 @@ private slots:
     void paintShowsCheckerboard();
     void paintDrawsTheVisiblePartAtTheZoom();
     void canvasPaintFollowsChangedGrids();
+    void zoomCacheKeptOnlyBelow100();
     void dragPans();
     void scrollbarMovesThePicture();
     void wheelScrollsAndZooms();
@@ -93,6 +99,8 @@ private slots:
     void blankingWithZoomAndScroll();
     void blankingActsOnShownGrid();
     void blankingRefusals();
+    void halfTileSidesReadAlike_data();
+    void halfTileSidesReadAlike();
     void viewSwitch();
     void cursorAndMaskPictures();
     void refusedCanvasSizeKeepsPicture();
@@ -223,6 +231,30 @@ void TestCanvasView::refreshRendersOnlyChangedGrids()
     QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
 }
 
+void TestCanvasView::onlyPreferencesTheRendererReadsRenderAgain()
+{
+    PreferencesModule::Initialize(QStringLiteral("TessalyTest"));
+    const auto dropStore = qScopeGuard([] { PreferencesModule::Reset(); });
+    Prefs *prefs = PreferencesModule::Preferences();
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0")});
+    w->GorC = true;
+    w->UpdateScreen(true);
+    record();
+    prefs->Set(QStringLiteral("AEframerate"), QStringLiteral("30"));
+    prefs->Set(QStringLiteral("someNewKey"), true);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+    record();
+    prefs->Set(QStringLiteral("omitWeight"), false);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"render 0", "render 1", "compose", "repaint editor"}));
+    // The same value in another form reads the same.
+    record();
+    prefs->Set(QStringLiteral("omitWeight"), 0);
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
 void TestCanvasView::gridViewRebuildIsConsumedByPaint()
 {
     addRows({solidGrid(10, 10, "4", "4")});
@@ -230,6 +262,38 @@ void TestCanvasView::gridViewRebuildIsConsumedByPaint()
     QVERIFY(w->rebuild);
     paint();
     QVERIFY(!w->rebuild);
+}
+
+void TestCanvasView::failedRenderEndsTheRebuild_data()
+{
+    QTest::addColumn<bool>("canvasView");
+    QTest::addColumn<QString>("cols");
+    // The canvas renders both grids at once, the grid view the shown one.
+    QTest::newRow("grid view, no columns") << false << "0";
+    QTest::newRow("grid view, too wide") << false << "99999";
+    QTest::newRow("canvas view, no columns") << true << "0";
+    QTest::newRow("canvas view, too wide") << true << "99999";
+}
+
+// A render that fails leaves no picture and no render pending: the next
+// paints do not try again.
+void TestCanvasView::failedRenderEndsTheRebuild()
+{
+    QFETCH(bool, canvasView);
+    QFETCH(QString, cols);
+    addRows({solidGrid(10, 10, "4", "4"), solidGrid(10, 10, "4", "4", "50", "0")});
+    w->GorC = canvasView;
+    w->UpdateScreen(true); // the pictures in place are taken as current
+    paint();
+    w->document()->setCellText(0, ColCols, cols);
+    w->document()->setCellText(1, ColCols, cols);
+    record();
+    w->UpdateScreen(true);
+    paint();
+    paint();
+    QVERIFY(!w->rebuild);
+    QCOMPARE(cv->calls.filter(QStringLiteral("render ")).size(), canvasView ? 2 : 1);
+    QVERIFY(w->document()->rowAt(0).picture.isNull());
 }
 
 void TestCanvasView::emptyListRefreshesNothing()
@@ -433,6 +497,23 @@ void TestCanvasView::canvasPaintFollowsChangedGrids()
     QCOMPARE(cv->zoomCache.lastScaled().boundingRect(), QRect(960, 0, 40, 385));
 }
 
+void TestCanvasView::zoomCacheKeptOnlyBelow100()
+{
+    addRows({solidGrid(100, 100, "10", "6")});
+    w->mScale = 50;
+    paint();
+    QVERIFY(cv->zoomCache.holdsPicture());
+    w->mScale = 100;
+    QCOMPARE(paint().pixelColor(10, 10), QColor(0, 0, 120));
+    QVERIFY(!cv->zoomCache.holdsPicture());
+    w->mScale = 45;
+    paint();
+    QVERIFY(cv->zoomCache.holdsPicture());
+    w->document()->removeAllRows();
+    paint();
+    QVERIFY(!cv->zoomCache.holdsPicture());
+}
+
 void TestCanvasView::dragPans()
 {
     addRows({solidGrid(300, 200, "10", "10")}); // 3000 x 2000 at 54%: 1620 x 1080
@@ -602,6 +683,49 @@ void TestCanvasView::blankingRefusals()
     click(QPoint(10, 10), Qt::AltModifier);
     QVERIFY(w->Blank().isEmpty());
     QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::halfTileSidesReadAlike_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no preference store
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("bottom");
+    QTest::newRow("no store: left and bottom") << QVariant() << false << true;
+    QTest::newRow("true") << QVariant(true) << true << true;
+    QTest::newRow("1") << QVariant(1) << true << true;
+    QTest::newRow("\"1\"") << QVariant(QStringLiteral("1")) << true << true;
+    QTest::newRow("\"True\"") << QVariant(QStringLiteral("True")) << true << true;
+    QTest::newRow("false") << QVariant(false) << false << false;
+    QTest::newRow("0") << QVariant(0) << false << false;
+    QTest::newRow("\"False\"") << QVariant(QStringLiteral("False")) << false << false;
+    QTest::newRow("empty") << QVariant(QString()) << false << false;
+}
+
+// The renderer and the mouse read the half tile sides alike, whatever form
+// the stored value takes.
+void TestCanvasView::halfTileSidesReadAlike()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, right);
+    QFETCH(bool, bottom);
+    QVERIFY(!PreferencesModule::Preferences());
+    if (stored.isValid()) {
+        PreferencesModule::Initialize(QStringLiteral("TessalyTest"));
+        PreferencesModule::Preferences()->Set(QStringLiteral("halfTileCol"), stored);
+        PreferencesModule::Preferences()->Set(QStringLiteral("halfTilePos"), stored);
+    }
+    const auto dropStore = qScopeGuard([] { PreferencesModule::Reset(); });
+
+    addRows({solidGrid(100, 100, "2.5", "1.5")});
+    const RenderInputs in = w->renderInputs(0);
+    QCOMPARE(in.halfTileCol, right);
+    QCOMPARE(in.halfTilePos, bottom);
+    // A point 75 pixels in lies in the first tile when the half tile sits
+    // right or bottom, in the second behind a half tile left or top.
+    w->mScale = 100;
+    paint();
+    click(QPoint(75, 75), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, right ? 1 : 2, bottom ? 1 : 2, true}}));
 }
 
 void TestCanvasView::viewSwitch()

@@ -51,6 +51,8 @@ private slots:
     void changedAreaIsScaledAgain();
     void unknownPictureStartsAfresh();
     void refusals();
+    void refusalLetsGoOfTheKeptPicture_data();
+    void refusalLetsGoOfTheKeptPicture();
 };
 
 void TestZoomCache::showsThePictureScaled_data()
@@ -160,6 +162,30 @@ void TestZoomCache::refusals()
     // Larger than the kept maximum: drawn by the caller.
     QPainter p(&target);
     QVERIFY(!cache.draw(p, halves(), QSize(8192, 8192), QPoint(0, 0), QRect(0, 0, 300, 200), 1));
+}
+
+void TestZoomCache::refusalLetsGoOfTheKeptPicture_data()
+{
+    QTest::addColumn<QSize>("scaled");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<bool>("noPicture");
+    QTest::newRow("beyond the kept maximum") << QSize(8192, 8192) << qreal(1) << false;
+    QTest::newRow("fractional pixel ratio") << QSize(300, 200) << qreal(1.5) << false;
+    QTest::newRow("no picture") << QSize(300, 200) << qreal(1) << true;
+}
+
+void TestZoomCache::refusalLetsGoOfTheKeptPicture()
+{
+    QFETCH(QSize, scaled);
+    QFETCH(qreal, dpr);
+    QFETCH(bool, noPicture);
+    ZoomCache cache;
+    QImage target = view();
+    QVERIFY(draw(cache, target, halves()));
+    QVERIFY(cache.holdsPicture());
+    QPainter p(&target);
+    QVERIFY(!cache.draw(p, noPicture ? QImage() : halves(), scaled, QPoint(0, 0), QRect(0, 0, 300, 200), dpr));
+    QVERIFY(!cache.holdsPicture());
 }
 
 QTEST_MAIN(TestZoomCache)
