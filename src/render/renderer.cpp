@@ -707,7 +707,7 @@ RenderResult renderGrid(const RenderInputs &in)
     // Large pictures are recorded and then painted in bands on several
     // threads; the pass itself (its measuring and its log lines) runs here.
     // Each band clears its own rows before painting them.
-    const qint64 estimatedOps = estimatedPaintOps(in, cols, rows, int(picWidthF), int(picHeightF));
+    const qint64 estimatedOps = estimatedPaintOps(in, row.cols(), row.rows(), int(picWidthF), int(picHeightF));
     const bool banded = paintsInBands(in.painting, picWidthF, picHeightF, estimatedOps);
     QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
     if (picture.isNull()) {
