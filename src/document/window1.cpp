@@ -9,6 +9,8 @@
 #include "document/formcontrols.h"
 #include "gridlist/gridlistview.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -552,16 +554,21 @@ void Window1::showCanvasSettings()
 
 // ---- Indexes ----
 
+QList<int> Window1::selectedRows() const
+{
+    QList<int> rows;
+    if (!GridsList || !GridsList->selectionModel())
+        return rows;
+    for (const QModelIndex &i : GridsList->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 int Window1::selectedRow() const
 {
-    if (!GridsList || !GridsList->selectionModel())
-        return -1;
-    int lowest = -1;
-    for (const QModelIndex &i : GridsList->selectionModel()->selectedRows()) {
-        if (lowest < 0 || i.row() < lowest)
-            lowest = i.row();
-    }
-    return lowest;
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
 }
 
 void Window1::clampIndexes()

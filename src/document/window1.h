@@ -267,6 +267,8 @@ public:
     void optionTimer1_KeyDown();
     void optionTimer1_KeyUp();
 
+    // The selected grid list rows, lowest first.
+    QList<int> selectedRows() const;
     // The lowest selected grid list row, or -1.
     int selectedRow() const;
     // Keeps row, PicIndex, prevListIndex and column inside the list; run

@@ -29,10 +29,7 @@ void Window1::createGrid()
 
 void Window1::DeleteList()
 {
-    QList<int> selected;
-    for (const QModelIndex &i : GridsList->selectionModel()->selectedRows())
-        selected.append(i.row());
-    std::sort(selected.begin(), selected.end());
+    const QList<int> selected = selectedRows();
     const int total = m_document->count();
     // The first case that applies decides; every case ends in a refresh.
     if (int(selected.size()) >= total) {
