@@ -14,6 +14,11 @@ PACKAGES=(
   fontconfig
   xvfb
   xauth
+  libxml2-utils
+  librsvg2-bin
+  nodejs
+  node-acorn
+  qt6-base-private-dev
 )
 
 missing=()

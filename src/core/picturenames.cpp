@@ -1,0 +1,63 @@
+#include "core/picturenames.h"
+
+namespace tessaly {
+
+QString fileNameSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'/' || u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString cleanedGridName(const QString &gridName)
+{
+    QString name = gridName;
+    const qsizetype mark = name.indexOf(QStringLiteral("\\n"));
+    if (mark >= 0)
+        name.replace(mark, 2, QStringLiteral(" "));
+    const qsizetype gt = name.indexOf(QLatin1Char('>'));
+    if (gt >= 0)
+        name.remove(gt, 1);
+    return name;
+}
+
+static QString sizeText(int width, int height)
+{
+    return QString::number(width) + QLatin1Char('x') + QString::number(height) + QStringLiteral(".png");
+}
+
+QString gridPictureName(const QString &gridName, int width, int height)
+{
+    return QStringLiteral("Grid-") + fileNameSafe(cleanedGridName(gridName)) + QLatin1Char('-')
+        + sizeText(width, height);
+}
+
+QString canvasPictureName(const QString &canvasName, int width, int height)
+{
+    return QStringLiteral("Canvas-") + fileNameSafe(canvasName) + QLatin1Char(' ') + sizeText(width, height);
+}
+
+QString soloCanvasPictureName(const QString &canvasName, const QString &gridName, int width, int height)
+{
+    return QStringLiteral("Canvas-") + fileNameSafe(canvasName) + QLatin1Char(' ') + fileNameSafe(gridName)
+        + QLatin1Char('-') + sizeText(width, height);
+}
+
+QString maskPictureName(const QString &canvasName, int width, int height)
+{
+    return QStringLiteral("Canvas-Mask-") + fileNameSafe(canvasName) + QLatin1Char(' ') + sizeText(width, height);
+}
+
+QString cursorPictureName(const QString &canvasName, int width, int height)
+{
+    return QStringLiteral("Canvas-Cursor-") + fileNameSafe(canvasName) + QLatin1Char(' ')
+        + sizeText(width, height);
+}
+
+} // namespace tessaly

@@ -1,0 +1,29 @@
+#pragma once
+// The suggested file names of saved pictures: one grid, the canvas (plain,
+// solo, mask) and the cursor overlay. Every name is a plain file name: the
+// parts taken from grid and canvas names lose "/" and control characters, so a
+// name never reaches into another folder; every other character stays.
+
+#include <QString>
+
+namespace tessaly {
+
+// Drops "/" and every control character (C0, DEL, C1) from text.
+QString fileNameSafe(const QString &text);
+
+// A grid name as grid file names use it: the first two-character mark "\n"
+// (backslash, n) becomes one space, then the first ">" is removed.
+QString cleanedGridName(const QString &gridName);
+
+// "Grid-" + cleaned name + "-" + W + "x" + H + ".png"
+QString gridPictureName(const QString &gridName, int width, int height);
+// "Canvas-" + canvas name + " " + W + "x" + H + ".png"
+QString canvasPictureName(const QString &canvasName, int width, int height);
+// "Canvas-" + canvas name + " " + grid name (not cleaned) + "-" + W + "x" + H + ".png"
+QString soloCanvasPictureName(const QString &canvasName, const QString &gridName, int width, int height);
+// "Canvas-Mask-" + canvas name + " " + W + "x" + H + ".png"
+QString maskPictureName(const QString &canvasName, int width, int height);
+// "Canvas-Cursor-" + canvas name + " " + W + "x" + H + ".png"
+QString cursorPictureName(const QString &canvasName, int width, int height);
+
+} // namespace tessaly
