@@ -4,6 +4,8 @@
 //
 //   bench_render [runs]           timings (default 9 runs per size)
 //   bench_render --png <folder>   writes sample renders as PNG files to look at
+//   bench_render --largest        renders the largest pictures (over 2 GiB each,
+//                                 some 4.3 GB of memory) once each, both ways
 #include "core/platform.h"
 #include "render/renderer.h"
 
@@ -135,6 +137,53 @@ int writePngs(const QString &folder)
     return 0;
 }
 
+// The largest pictures: each is painted through pictures of parts of its
+// rows (the paint engine cannot address past 2 GiB). Checked at chosen
+// points: something drawn in the bottom rows and at the colour bars.
+int renderLargest()
+{
+    struct Case
+    {
+        const char *label;
+        int tileX, tileY;
+        double cols, rows;
+        bool bars, gradient;
+    };
+    const Case cases[] = {
+        {"30000x30000, colour bars", 300, 300, 100, 100, true, false},
+        {"32767x32767, colour bars", 151, 151, 217, 217, true, false},
+        {"32000x32000, gradient tiles", 320, 320, 100, 100, false, true},
+    };
+    QTextStream out(stdout);
+    int failures = 0;
+    for (const Case &c : cases) {
+        for (const auto painting : {RenderInputs::Painting::Auto, RenderInputs::Painting::Single}) {
+            RenderInputs in = everyOption(c.tileX, c.tileY, c.cols, c.rows, QStringLiteral("Largest"));
+            in.row.setCheck(ColCB, c.bars);
+            in.row.setCheck(ColGrad, c.gradient);
+            in.painting = painting;
+            QElapsedTimer t;
+            t.start();
+            const RenderResult r = renderGrid(in);
+            const double ms = t.nsecsElapsed() / 1e6;
+            const QImage &p = r.picture;
+            bool ok = r.outcome == RenderResult::Outcome::Rendered;
+            if (ok) {
+                const int w = p.width(), h = p.height();
+                ok = qAlpha(p.pixel(w - 2, h - 2)) == 255 && qAlpha(p.pixel(w / 3, h * 9 / 10)) == 255;
+                if (c.bars) // the bars sit across the middle
+                    ok = ok && p.pixel(w / 2, h / 2) != p.pixel(w / 2, h / 2 - h / 10 - 50);
+            }
+            failures += ok ? 0 : 1;
+            out << QString::asprintf("%-30s %-6s %s  %9.1f ms\n", c.label,
+                                     painting == RenderInputs::Painting::Single ? "single" : "auto",
+                                     ok ? "rendered" : "FAILED  ", ms);
+            out.flush();
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,6 +192,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args.at(1) == QLatin1String("--png"))
         return writePngs(args.at(2));
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--largest"))
+        return renderLargest();
     const int runs = args.size() >= 2 ? std::max(1, args.at(1).toInt()) : 9;
 
     struct Case

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace tessaly {
@@ -40,6 +41,8 @@ public:
     // key of its inputs. A row whose picture was made from the inputs it has
     // now is not rendered again.
     QHash<qint64, quint64> renderMarks;
+    // Inputs whose picture could not be allocated, already told to the user.
+    QSet<quint64> memoryRefusals;
 
     // The refresh path's calls, in order ("compose", "render 3",
     // "repaint editor", "repaint output"), kept while recording is on.

@@ -228,6 +228,24 @@ void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResu
         w->scaledHeight = scaledSide(result.picture.height(), w->mScale);
         markRendered(w, index, qHash(in));
     }
+    if (result.outcome == RenderResult::Outcome::OutOfMemory) {
+        // Told once for the inputs that failed, not at every refresh after.
+        const quint64 key = qHash(in);
+        CanvasView *cv = w->canvasView();
+        if (!cv->memoryRefusals.contains(key)) {
+            cv->memoryRefusals.insert(key);
+            const QSize size = in.row.pictureSize();
+            MessageRequest r;
+            r.icon = MessageRequest::Icon::Caution;
+            r.title = QStringLiteral("Grid too large");
+            r.message = QStringLiteral("The grid \"%1\" is too large for memory.").arg(in.row.name());
+            r.explanation = QStringLiteral("Its picture of %1 x %2 pixels could not be made. "
+                                           "Use fewer or smaller tiles.")
+                                .arg(size.width())
+                                .arg(size.height());
+            Services::showMessage(r, w);
+        }
+    }
     w->rebuild = false;
 }
 

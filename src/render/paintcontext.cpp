@@ -51,6 +51,15 @@ bool plainText(const QString &text)
 
 } // namespace
 
+namespace {
+std::atomic<PictureAllocator> pictureAllocator{nullptr};
+} // namespace
+
+void setPictureAllocator(PictureAllocator allocator)
+{
+    pictureAllocator.store(allocator);
+}
+
 bool PaintContext::sizeFits(double w, double h)
 {
     return finite(w) && finite(h) && w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide;
@@ -65,8 +74,10 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
     // system as zero pages), so the picture is written once, by the drawing.
     const int width = int(w), height = int(h);
     const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void *bits = cleared ? std::calloc(size_t(height), size_t(bytesPerLine))
-                         : std::malloc(size_t(height) * size_t(bytesPerLine));
+    const size_t bytes = size_t(height) * size_t(bytesPerLine);
+    const PictureAllocator allocator = pictureAllocator.load();
+    void *bits = allocator ? allocator(bytes, cleared)
+                           : cleared ? std::calloc(size_t(height), size_t(bytesPerLine)) : std::malloc(bytes);
     if (!bits)
         return QImage(); // out of memory: the caller sees a null picture
     QImage image(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
@@ -101,6 +112,26 @@ PaintContext::PaintContext(QImage *picture, PaintRecording *recording)
     if (recording) {
         if (m_picture && !m_picture->isNull())
             m_recording = recording;
+    } else if (m_picture && !m_picture->isNull() && needsSplitting(*m_picture)) {
+        const qsizetype bytesPerLine = m_picture->bytesPerLine();
+        const int stripRows = int(std::max<qint64>(1, MaxPaintDeviceBytes / bytesPerLine));
+        uchar *bits = m_picture->bits();
+        // Reserved, so that no strip moves once its painter points at its picture.
+        m_strips.reserve(size_t((m_picture->height() + stripRows - 1) / stripRows));
+        for (int top = 0; top < m_picture->height(); top += stripRows) {
+            Strip &strip = m_strips.emplace_back();
+            strip.top = top;
+            strip.bottom = std::min(m_picture->height(), top + stripRows);
+            strip.view = QImage(bits + qsizetype(top) * bytesPerLine, m_picture->width(), strip.bottom - top,
+                                bytesPerLine, m_picture->format());
+            strip.view.setDotsPerMeterX(m_picture->dotsPerMeterX());
+            strip.view.setDotsPerMeterY(m_picture->dotsPerMeterY());
+            strip.painter = std::make_unique<QPainter>(&strip.view);
+            strip.painter->setRenderHint(QPainter::Antialiasing, false);
+            strip.painter->setRenderHint(QPainter::TextAntialiasing, true);
+            strip.painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            strip.painter->translate(0, -top);
+        }
     } else if (m_picture && !m_picture->isNull()) {
         m_painter.begin(m_picture);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -113,6 +144,13 @@ PaintContext::~PaintContext()
 {
     if (m_painter.isActive())
         m_painter.end();
+    for (Strip &strip : m_strips)
+        strip.painter->end();
+}
+
+bool needsSplitting(const QImage &picture)
+{
+    return picture.sizeInBytes() > qsizetype(INT_MAX);
 }
 
 void PaintContext::setTextSize(double pixels)
@@ -156,6 +194,13 @@ void PaintContext::emitOp(PaintOp &&op)
 {
     if (m_recording) {
         m_recording->ops.push_back(std::move(op));
+        return;
+    }
+    if (!m_strips.empty()) {
+        for (Strip &strip : m_strips) {
+            if (op.bottom > strip.top && op.top < strip.bottom)
+                paintOp(*strip.painter, op, &strip.fontSize, &strip.fontBold);
+        }
         return;
     }
     paintOp(m_painter, op, &m_fontSize, &m_fontBold);
@@ -323,7 +368,7 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         PaintOp op = newOp(PaintOp::Text);
         op.p1 = QPointF(x, y);
         op.text = lineText;
-        if (m_recording) {
+        if (m_recording || !m_strips.empty()) {
             if (plainText(lineText)) {
                 // The font's ascent and descent hold its ASCII glyphs; a
                 // quarter of the size more on each side covers anti-aliased
@@ -414,15 +459,23 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
         std::memset(t.bits + qsizetype(y0) * t.bytesPerLine, 0, size_t(y1 - y0) * size_t(t.bytesPerLine));
     // A picture of its own over the same memory, so that each band has its
     // own paint engine; clipped to the band's rows. The picture keeps the
-    // whole size: lines are clipped against the device before they are
-    // stepped, so a smaller device would step them differently.
-    QImage view(t.bits, t.width, t.height, t.bytesPerLine, t.format);
+    // whole size where it can: lines are clipped against the device before
+    // they are stepped, so a smaller device would step them differently.
+    // Past 2 GiB the paint engine's offsets into the picture overflow (a
+    // scaled picture drawn into the lower rows ends the program), so such a
+    // picture is painted through pictures of each band's own rows.
+    const bool ownRows = qint64(t.height) * t.bytesPerLine > qint64(INT_MAX); // as needsSplitting()
+    const int viewTop = ownRows ? y0 : 0;
+    QImage view(t.bits + qsizetype(viewTop) * t.bytesPerLine, t.width, ownRows ? y1 - y0 : t.height,
+                t.bytesPerLine, t.format);
     view.setDotsPerMeterX(t.dotsPerMeterX);
     view.setDotsPerMeterY(t.dotsPerMeterY);
     QPainter painter(&view);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (viewTop != 0)
+        painter.translate(0, -viewTop);
     painter.setClipRect(QRect(0, y0, t.width, y1 - y0));
     double fontSize = 0;
     bool fontBold = false;

@@ -37,10 +37,23 @@ namespace tessaly {
 // The longest side of a picture the program makes, in pixels.
 constexpr int MaxPictureSide = 32767;
 
+// Qt's raster paint engine keeps offsets into a picture in int: drawing into
+// the rows past 2 GiB of a larger picture ends the program. Such a picture
+// is painted through pictures of parts of its rows, each at most
+// MaxPaintDeviceBytes.
+constexpr qint64 MaxPaintDeviceBytes = qint64(1) << 30;
+bool needsSplitting(const QImage &picture);
+
 // A new picture of size, fully transparent, 72 dpi (a point is a pixel),
 // ARGB32 premultiplied; a null image when a side lies outside
 // 1..MaxPictureSide or memory runs out.
 QImage newTransparentPicture(QSize size);
+
+// Where picture memory comes from: bytes, zeroed or not, released with
+// std::free. Tests put in one that fails to see a render refused;
+// nullptr puts back the standard one (calloc and malloc).
+using PictureAllocator = void *(*)(size_t bytes, bool zeroed);
+void setPictureAllocator(PictureAllocator allocator);
 
 // One drawing operation with the state it is drawn in.
 struct PaintOp
@@ -162,7 +175,7 @@ public:
 
 private:
     const QFontMetricsF &metrics();
-    bool active() const { return m_painter.isActive() || m_recording; }
+    bool active() const { return m_painter.isActive() || m_recording || !m_strips.empty(); }
     PaintOp newOp(PaintOp::Kind kind) const;
     void emitOp(PaintOp &&op);
     int wrappedLines(const QString &paragraph, double wrap);
@@ -172,6 +185,19 @@ private:
     QPainter m_painter;
     double m_fontSize = 0; // the font set on m_painter
     bool m_fontBold = false;
+
+    // A picture too large for one paint engine (see needsSplitting()) is
+    // painted at once through pictures of strips of its rows, each with a
+    // painter of its own; every operation goes to the strips its rows touch.
+    struct Strip
+    {
+        int top = 0, bottom = 0; // rows top .. bottom - 1 of the picture
+        QImage view;
+        std::unique_ptr<QPainter> painter;
+        double fontSize = 0;
+        bool fontBold = false;
+    };
+    std::vector<Strip> m_strips;
     QColor m_colour = Qt::black;
     double m_textSize = 12.0;
     bool m_bold = false;

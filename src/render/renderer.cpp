@@ -711,10 +711,12 @@ RenderResult renderGrid(const RenderInputs &in)
     const bool banded = paintsInBands(in.painting, picWidthF, picHeightF, estimatedOps);
     QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
     if (picture.isNull()) {
+        const QString line = QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
+            + Str(picHeightF);
         if (logging())
-            dlog(QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
-                 + Str(picHeightF));
-        result.outcome = RenderResult::Outcome::BadSize;
+            dlog(line);
+        qWarning("%s", qPrintable(line));
+        result.outcome = RenderResult::Outcome::OutOfMemory;
         return result;
     }
     if (logging())

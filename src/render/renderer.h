@@ -71,7 +71,8 @@ struct RenderResult
     enum class Outcome {
         Rendered, // picture holds the grid's test pattern
         NoGrid,   // a tile side reads as 0: nothing drawn
-        BadSize,  // the picture size lies outside 1..32767 (or memory ran out)
+        BadSize,  // the picture size lies outside 1..32767
+        OutOfMemory, // the picture could not be allocated: the grid is too large for memory
     };
     Outcome outcome = Outcome::NoGrid;
     QImage picture;

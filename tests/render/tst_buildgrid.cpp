@@ -1,6 +1,8 @@
 // Window1::BuildGrid: what it stores in the row and in the window.
 #include "core/debuglog.h"
 #include "core/platform.h"
+#include "core/services.h"
+#include "render/paintcontext.h"
 #include "document/window1.h"
 #include "renderfixture.h"
 
@@ -106,6 +108,38 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("BuildGrid0"));
         QCOMPARE(lines.contains("Build no Grid"), noGridLine);
         QVERIFY(!lines.last().startsWith("BuildGrid in ("));
+    }
+
+    void pictureThatCannotBeAllocatedIsRefused()
+    {
+        // Memory runs out for the picture: the render is refused with a log
+        // line and one message naming the grid, the old picture goes, and
+        // nothing else happens (no crash, no second message for the same
+        // grid at the next refresh).
+        QStringList messages;
+        Services::setMessageHandler([&](const MessageRequest &r, QWidget *) {
+            messages << r.message + QLatin1Char('|') + r.explanation;
+            return MessageAnswer::Action;
+        });
+        m_window->document()->setCellText(1, ColName, QStringLiteral("Big Wall"));
+        m_window->BuildGrid(1);
+        QVERIFY(!m_window->document()->rowAt(1).picture.isNull());
+        setPictureAllocator([](size_t, bool) -> void * { return nullptr; });
+        DebugLog::instance().clear();
+        m_window->document()->setCellText(1, ColCols, QStringLiteral("5"));
+        m_window->BuildGrid(1);
+        m_window->BuildGrid(1);
+        setPictureAllocator(nullptr);
+        Services::setMessageHandler({});
+        QVERIFY(m_window->document()->rowAt(1).picture.isNull());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("The grid \"Big Wall\" is too large for memory.|")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QStringLiteral("100 x 20")));
+        QVERIFY(logTexts().contains(QStringLiteral("Out of memory for a picture of 100x20")));
+        // Memory back: the grid renders again.
+        m_window->BuildGrid(1);
+        QCOMPARE(m_window->document()->rowAt(1).picture.size(), QSize(100, 20));
     }
 
 private:

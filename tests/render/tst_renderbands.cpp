@@ -4,10 +4,13 @@
 // height) and the pictures compared whole. A grid of very many tiles is
 // painted as the pass goes, with the same pixels.
 #include "core/debuglog.h"
+#include "render/paintcontext.h"
 #include "renderfixture.h"
 
 #include <QLinearGradient>
 #include <QTest>
+
+#include <climits>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -261,6 +264,50 @@ private slots:
         // Neighbouring tiles take neighbouring colours of the pattern.
         QVERIFY(automatic.picture.pixel(1000, 1000) != automatic.picture.pixel(1002, 1000));
         QVERIFY(automatic.picture == single.picture);
+    }
+
+    void picturesOverTwoGigabytes_data()
+    {
+        QTest::addColumn<bool>("banded");
+        QTest::newRow("in bands") << true;
+        QTest::newRow("as the pass goes") << false;
+    }
+    void picturesOverTwoGigabytes()
+    {
+        QFETCH(bool, banded);
+        // A picture of more than 2 GiB: each band is painted through a
+        // picture of its own rows. Only the bottom rows are drawn on, so the
+        // rest of the (zeroed, untouched) memory is never used.
+        const int width = MaxPictureSide, height = 20000; // rows from 16385 on lie past 2 GiB
+        QImage picture = PaintContext::newPicture(width, height, true);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.sizeInBytes() > qsizetype(INT_MAX));
+        const QImage bars = stripedBars();
+        QImage stamp(40, 40, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(QColor(0, 0, 255));
+        PaintRecording recording;
+        {
+            PaintContext g(&picture, banded ? &recording : nullptr);
+            g.setColour(QColor(255, 0, 0));
+            g.fillRect(32000, height - 100, 50, 50);
+            g.drawLine(0, height - 1, width - 1, height - 1);
+            // Scaled across a band edge (bands of 128 rows).
+            g.drawPicture(bars, 100, height - 300, 960, 165, 0, 0, bars.width(), bars.height());
+            g.drawPicture(bars, 20000, height - 200, 3840, 180, 0, 0, bars.width(), bars.height(), true);
+            g.drawPicture(stamp, 5000, height - 60);
+            g.setTextSize(30);
+            g.drawText(QStringLiteral("Bottom"), 8000, height - 20);
+        }
+        if (banded)
+            recording.paint(&picture, PaintRecording::DefaultBandHeight, false);
+        QCOMPARE(px(picture, 32010, height - 90), QStringLiteral("#FF0000"));
+        QCOMPARE(px(picture, 31990, height - 90), QStringLiteral("#000000FF"));
+        QCOMPARE(px(picture, 30000, height - 1), QStringLiteral("#FF0000"));
+        QCOMPARE(px(picture, 5020, height - 40), QStringLiteral("#0000FF"));
+        QVERIFY(picture.pixel(600, height - 200) == bars.pixel(1000, 200));
+        QVERIFY(qAlpha(picture.pixel(21000, height - 100)) == 255);
+        QCOMPARE(px(picture, 100, height - 301), QStringLiteral("#000000FF"));
+        QCOMPARE(countColour(picture, QRect(8000, height - 60, 200, 60), QColor(255, 0, 0), 0) > 20, true);
     }
 
     void bandsKeepTheLogLines()
