@@ -2,7 +2,10 @@
 
 #include "document/window1.h"
 
+#include <QCursor>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -82,9 +85,39 @@ void GridListView::dropEvent(QDropEvent *event)
             ++dest;
     }
     moveSelectedRowsTo(dest);
-    // The rows are moved already: the drag must not remove them at its source.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void GridListView::startDrag(Qt::DropActions)
+{
+    // The drag of QAbstractItemView removes the dragged rows at their source
+    // after a move; here the drop has moved them already (with their blanked
+    // tiles), so this drag removes nothing, whatever action it ends with.
+    QAbstractItemModel *m = model();
+    if (!m || !selectionModel())
+        return;
+    QModelIndexList indexes;
+    QRect area;
+    for (const QModelIndex &i : selectionModel()->selectedIndexes()) {
+        if (m->flags(i) & Qt::ItemIsDragEnabled) {
+            indexes << i;
+            area |= visualRect(i);
+        }
+    }
+    if (indexes.isEmpty())
+        return;
+    QMimeData *data = m->mimeData(indexes);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    area &= viewport()->rect();
+    if (!area.isEmpty()) {
+        drag->setPixmap(viewport()->grab(area));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - area.topLeft());
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
 void GridListView::keyPressEvent(QKeyEvent *event)

@@ -20,6 +20,7 @@ public:
     void moveSelectedRowsTo(int dest);
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dropEvent(QDropEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
