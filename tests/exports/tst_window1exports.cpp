@@ -286,6 +286,41 @@ private slots:
         QCOMPARE(w->OutCanvas.size(), QSize(640, 360));
     }
 
+    // All grids current: nothing is rendered or composed again, in grid view
+    // as in canvas view.
+    void currentGridsStayAsTheyAre_data()
+    {
+        QTest::addColumn<bool>("canvasView");
+        QTest::newRow("canvas view") << true;
+        QTest::newRow("grid view") << false;
+    }
+    void currentGridsStayAsTheyAre()
+    {
+        QFETCH(bool, canvasView);
+        w->canvasGridSelect(canvasView ? 1 : 0);
+        if (!canvasView) {
+            // Grid view draws the grids its own way: render them for it.
+            for (int i = 0; i < w->document()->count(); ++i)
+                w->BuildGrid(i);
+        }
+        const qint64 canvasKey = w->OutCanvas.cacheKey();
+        QList<qint64> pictures;
+        for (const GridRow &g : w->document()->rows())
+            pictures << g.picture.cacheKey();
+        answerDialogs({"s.jsx", "a.png", "b.png", "c.png", "cursor.png", "mask.png"});
+        w->withGrids = true;
+        w->AfterEffect(true);
+        QCOMPARE(m_dialogs.size(), 6);
+        QCOMPARE(w->OutCanvas.cacheKey(), canvasKey);
+        for (int i = 0; i < w->document()->count(); ++i)
+            QCOMPARE(w->document()->rowAt(i).picture.cacheKey(), pictures[i]);
+        QCOMPARE(QImage(m_dir.filePath("c.png")).size(), QSize(87, 50));
+        QCOMPARE(w->PicIndex, 2);
+        QCOMPARE(w->GorC, canvasView);
+        QCOMPARE(selection(), QList<int>{1});
+        QCOMPARE(App()->newChanges, false);
+    }
+
     // Without grids: the script only; PicIndex and the pictures untouched.
     void scriptWithoutGrids()
     {
