@@ -321,6 +321,22 @@ private slots:
         QCOMPARE(App()->newChanges, false);
     }
 
+    // A picture that cannot be written: the message, then the next dialog.
+    void failingPictureGoesOn()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("taken.png"));
+        answerDialogs({"s.jsx", "taken.png", "b.png", "", "", "mask.png"});
+        w->withGrids = true;
+        w->AfterEffect(true);
+        QCOMPARE(m_dialogs.size(), 6);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].message, "The file could not be created!");
+        QVERIFY(m_messages[0].explanation.contains("taken.png"));
+        QVERIFY(QFileInfo(m_dir.filePath("taken.png")).isDir());
+        QVERIFY(!QImage(m_dir.filePath("b.png")).isNull());
+        QVERIFY(!QImage(m_dir.filePath("mask.png")).isNull());
+    }
+
     // Without grids: the script only; PicIndex and the pictures untouched.
     void scriptWithoutGrids()
     {
