@@ -25,10 +25,10 @@ class Comp {
     this.id = id;
     const comp = this;
     this.layers = {
-      addSolid(color, name, width, height, pixelAspect) {
+      addSolid(color, name, width, height, pixelRatio) {
         const layer = new Layer(nextId('layer', 'L'));
         log.push({ op: 'addSolid', comp: comp.id, layer: layer.id, color: color, name: name,
-                   width: width, height: height, pixelAspect: pixelAspect });
+                   width: width, height: height, pixelRatio: pixelRatio });
         return layer;
       },
       add(source) {
@@ -47,10 +47,10 @@ class ImportOptions { constructor(file) { this.file = file; } }
 
 const project = {
   items: {
-    addComp(name, width, height, pixelAspect, duration, frameRate) {
+    addComp(name, width, height, pixelRatio, duration, frameRate) {
       const comp = new Comp(nextId('comp', 'C'));
       log.push({ op: 'addComp', comp: comp.id, name: name, width: width, height: height,
-                 pixelAspect: pixelAspect, duration: duration, frameRate: frameRate });
+                 pixelRatio: pixelRatio, duration: duration, frameRate: frameRate });
       return comp;
     },
   },

@@ -269,11 +269,11 @@ inline QJsonArray expectedScriptCalls(const ExportSnapshot &doc, const ScriptSet
     auto item = [&] { return QStringLiteral("I%1").arg(items++); };
     auto addComp = [&](const QString &id, const QString &name, int w, int h) {
         calls.append(QJsonObject{{"op", "addComp"}, {"comp", id}, {"name", name}, {"width", w}, {"height", h},
-                                 {"pixelAspect", 1}, {"duration", s.duration}, {"frameRate", s.frameRate}});
+                                 {"pixelRatio", 1}, {"duration", s.duration}, {"frameRate", s.frameRate}});
     };
     auto addSolid = [&](const QString &c, const QString &l, const QJsonArray &col, int w, int h) {
         calls.append(QJsonObject{{"op", "addSolid"}, {"comp", c}, {"layer", l}, {"color", col},
-                                 {"name", "Background"}, {"width", w}, {"height", h}, {"pixelAspect", 1}});
+                                 {"name", "Background"}, {"width", w}, {"height", h}, {"pixelRatio", 1}});
     };
     auto add = [&](const QString &c, const QString &source, const QString &l) {
         calls.append(QJsonObject{{"op", "add"}, {"comp", c}, {"source", source}, {"layer", l}});
