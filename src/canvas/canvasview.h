@@ -24,6 +24,14 @@ struct RenderResult;
 // re-render pending whatever the outcome.
 void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result);
 
+// The composition's inputs as the window holds them now (selection,
+// preferences, the kept canvas label corner).
+CompositionInputs currentCompositionInputs(Window1 *w);
+
+// Renders row index unless its picture was made from the inputs it has now,
+// as the refresh path does. True when it rendered.
+bool renderGridIfStale(Window1 *w, int index);
+
 class CanvasView : public QObject
 {
     Q_OBJECT

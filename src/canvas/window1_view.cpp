@@ -249,6 +249,19 @@ void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResu
     w->rebuild = false;
 }
 
+CompositionInputs currentCompositionInputs(Window1 *w)
+{
+    return currentInputs(w);
+}
+
+bool renderGridIfStale(Window1 *w, int index)
+{
+    if (!w->document()->isValidRow(index) || gridIsCurrent(w, index))
+        return false;
+    renderGrids(w, {index});
+    return true;
+}
+
 // ---- Refresh path ----------------------------------------------------------
 
 void Window1::UpdateScreen(bool full)

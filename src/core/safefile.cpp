@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QSaveFile>
 
 namespace tessaly {
@@ -17,6 +18,35 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
     if (f.write(bytes) != bytes.size()) {
         if (error)
             *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeImageWhole(const QString &path, const QImage &image, QString *error)
+{
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("There is no picture to save.");
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QImageWriter writer(&f, "png");
+    if (!writer.write(image)) {
+        if (error)
+            *error = writer.device() && writer.error() == QImageWriter::DeviceError ? f.errorString()
+                                                                                    : writer.errorString();
         f.cancelWriting();
         return false;
     }
