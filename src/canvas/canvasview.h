@@ -23,6 +23,9 @@ struct RenderResult;
 // re-render pending whatever the outcome.
 void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result);
 
+// True when row index's picture was rendered from the inputs the row has now.
+bool rowPictureIsCurrent(Window1 *w, int index);
+
 class CanvasView : public QObject
 {
     Q_OBJECT

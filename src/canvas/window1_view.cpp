@@ -231,6 +231,11 @@ void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResu
     w->rebuild = false;
 }
 
+bool rowPictureIsCurrent(Window1 *w, int index)
+{
+    return w->document()->isValidRow(index) && gridIsCurrent(w, index);
+}
+
 // ---- Refresh path ----------------------------------------------------------
 
 void Window1::UpdateScreen(bool full)
