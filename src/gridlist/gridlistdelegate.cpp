@@ -127,6 +127,10 @@ bool GridListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
 
 bool GridListDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    // The action's message box takes the focus from an editor that is
+    // closed already: that is no second end of its edit.
+    if (m_inAction && event->type() == QEvent::FocusOut)
+        return true;
     auto *editor = qobject_cast<QLineEdit *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
