@@ -17,7 +17,11 @@ GridListDelegate::GridListDelegate(Window1 *window, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_window(window)
 {
-    // Connected after the view's own slot: the editor is closed when this runs.
+}
+
+void GridListDelegate::connectAfterView()
+{
+    // After the view's own slot: the editor is closed when this runs.
     connect(this, &QAbstractItemDelegate::closeEditor, this, &GridListDelegate::editorClosed, Qt::DirectConnection);
 }
 

@@ -16,6 +16,8 @@ class GridListDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     GridListDelegate(Window1 *window, QObject *parent = nullptr);
+    // To be called once the view has taken the delegate.
+    void connectAfterView();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,

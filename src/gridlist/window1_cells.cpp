@@ -124,7 +124,9 @@ private:
 
 void Window1::setUpGridListEditor()
 {
-    GridsList->setItemDelegate(new GridListDelegate(this, GridsList));
+    auto *delegate = new GridListDelegate(this, GridsList);
+    GridsList->setItemDelegate(delegate);
+    delegate->connectAfterView();
     GridsList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                | QAbstractItemView::EditKeyPressed);
     GridsList->viewport()->setMouseTracking(true);

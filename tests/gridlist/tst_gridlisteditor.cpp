@@ -297,10 +297,12 @@ void TestGridListEditor::tooBigWithRealMessageBoxCommitsOnce()
     Services::setMessageHandler(none);
     doc()->setCellText(2, ColCols, QStringLiteral("1"));
     QStringList boxes;
+    bool editorOpenDuringBox = false;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             boxes << box->text();
+            editorOpenDuringBox = editorOpenDuringBox || editor();
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->buttons().first()->click();
         }
     });
@@ -312,6 +314,7 @@ void TestGridListEditor::tooBigWithRealMessageBoxCommitsOnce()
     closer.stop();
     QCoreApplication::processEvents();
     QCOMPARE(boxes, QStringList{"Too Big!"});
+    QVERIFY(!editorOpenDuringBox); // the action runs after the editor has closed
     QCOMPARE(logLines().count("cell action change"), 1);
     QCOMPARE(cell(2, ColTileX), QStringLiteral("84"));
     QVERIFY(!editor());
