@@ -551,6 +551,15 @@ void TestGridListEditor::completionAfterEditUsesTheCache()
     QVERIFY(cv->calls.filter("render").isEmpty()); // the edit rendered it already
     QVERIFY(cv->calls.contains("compose"));
     QVERIFY(!w->cellaction);
+    // After an edit, a change to another row is a plain change of the shown grid.
+    w->cellaction = true;
+    DebugLog::instance().clear();
+    w->rebuild = true;
+    list()->selectRow(2);
+    QVERIFY(logLines().filter("gridList Change").isEmpty());
+    QVERIFY(!w->rebuild);
+    QVERIFY(!w->cellaction);
+    QCOMPARE(w->PicIndex, 2);
 }
 
 void TestGridListEditor::copyGrid_data()
