@@ -4,6 +4,9 @@
 //       composed), the editor painted at 54%;
 //   (b) a full refresh: a window-wide setting changed, every grid rendered,
 //       the canvas composed, the editor painted;
+//   (c) grid 4's Name edited in the grid list: the editor committed and
+//       closed (the cell action renders the grid and refreshes), the
+//       selection-change completion, the editor painted at 54%;
 // each as a median, and as a ratio to one allocation and fill of the canvas
 // picture measured in the same run. Then the peak memory of a 16000 x 16000
 // canvas. Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench/bench_canvas
@@ -14,7 +17,10 @@
 #include "core/tessalyapp.h"
 #include "document/window1.h"
 
+#include <QAbstractItemDelegate>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
@@ -125,11 +131,35 @@ int main(int argc, char **argv)
         QPainter p(&editor);
         w->Canvas1_Paint(p, editor.rect());
     };
+    // Grid 4 stays selected: the completion after an edit is for the
+    // selected row.
+    w->GridsList->selectRow(3);
     w->UpdateScreen(true);
     paintEditor();
 
+    // (c) through the list's own editor and delegate.
+    auto listEdit = [&](const QString &name) {
+        w->EditCellAt(3, ColName);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : w->GridsList->viewport()->findChildren<QLineEdit *>()) {
+            if (!e->isHidden())
+                editor = e;
+        }
+        if (!editor) {
+            std::fprintf(stderr, "no cell editor opened\n");
+            std::exit(1);
+        }
+        editor->setText(name);
+        QAbstractItemDelegate *d = w->GridsList->itemDelegate();
+        emit d->commitData(editor);
+        emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        w->row = 3;
+        w->GridsList_SelectionChanged(); // the completion of the edit
+        paintEditor();
+    };
+
     const int runs = 21;
-    std::vector<double> fill, warmFill, edit, full, sequential, editRender, editRefresh, editPaint;
+    std::vector<double> fill, warmFill, edit, full, sequential, editRender, editRefresh, editPaint, listEdits;
     // The allocator may hand a 33 MB picture fresh pages (each one faulted in)
     // or memory it already holds, and the cost of "allocate + fill" swings by
     // two orders of magnitude between the two; the fill of a picture that
@@ -149,6 +179,12 @@ int main(int argc, char **argv)
             w->UpdateScreen(true);
             paintEditor();
         }));
+        // (c) the same edit through the grid list.
+        listEdits.push_back(timeMs([&] { listEdit(QStringLiteral("List %1").arg(k)); }));
+        if (w->document()->rowAt(3).name() != QStringLiteral("List %1").arg(k)) {
+            std::fprintf(stderr, "the list edit did not reach the document\n");
+            return 1;
+        }
         // (a) in its parts.
         w->document()->setCellText(3, ColName, QStringLiteral("Part %1").arg(k));
         editRender.push_back(timeMs([&] { render(w, 3); }));
@@ -183,6 +219,9 @@ int main(int argc, char **argv)
     std::printf("      render one grid            : %8.2f ms\n", median(editRender));
     std::printf("      refresh path (compose)     : %8.2f ms\n", median(editRefresh));
     std::printf("      paint editor at 54%%        : %8.2f ms\n", median(editPaint));
+    const double c = median(listEdits);
+    std::printf("  (c) grid list Name edit        : %8.2f ms  = %.2f x (a), %.2f x fill, %.2f x warm fill\n", c, c / a,
+                c / f, c / wf);
     std::printf("  (b) full refresh               : %8.2f ms  = %.2f x fill, %.2f x warm fill\n", b, b / f, b / wf);
     std::printf("      grids rendered one by one  : %8.2f ms  = %.2f x fill\n", s, s / f);
     std::printf("      (b) / one by one           : %8.2f\n", b / s);

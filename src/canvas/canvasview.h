@@ -31,6 +31,8 @@ CompositionInputs currentCompositionInputs(Window1 *w);
 // Renders row index unless its picture was made from the inputs it has now,
 // as the refresh path does. True when it rendered.
 bool renderGridIfStale(Window1 *w, int index);
+// True when row index's picture was rendered from the inputs the row has now.
+bool rowPictureIsCurrent(Window1 *w, int index);
 
 class CanvasView : public QObject
 {

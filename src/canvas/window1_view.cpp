@@ -256,10 +256,15 @@ CompositionInputs currentCompositionInputs(Window1 *w)
 
 bool renderGridIfStale(Window1 *w, int index)
 {
-    if (!w->document()->isValidRow(index) || gridIsCurrent(w, index))
+    if (!w->document()->isValidRow(index) || rowPictureIsCurrent(w, index))
         return false;
     renderGrids(w, {index});
     return true;
+}
+
+bool rowPictureIsCurrent(Window1 *w, int index)
+{
+    return w->document()->isValidRow(index) && gridIsCurrent(w, index);
 }
 
 // ---- Refresh path ----------------------------------------------------------

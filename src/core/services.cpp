@@ -1,6 +1,8 @@
 #include "core/services.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -128,5 +130,45 @@ void setSaveFileHandler(FileDialogHandler handler) { hooks().save = std::move(ha
 void setUrlHandler(UrlHandler handler) { hooks().url = std::move(handler); }
 void setAltKeyOverride(std::optional<bool> held) { hooks().alt = held; }
 void setDarkModeOverride(std::optional<bool> dark) { hooks().dark = dark; }
+
+namespace {
+struct MoreHooks
+{
+    std::optional<bool> shift;
+    MenuHandler menu;
+    ColourHandler colour;
+};
+
+MoreHooks &moreHooks()
+{
+    static MoreHooks h;
+    return h;
+}
+} // namespace
+
+bool shiftKeyDown()
+{
+    if (moreHooks().shift)
+        return *moreHooks().shift;
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+QAction *popUpMenu(QMenu *menu, const QPoint &globalPos)
+{
+    if (moreHooks().menu)
+        return moreHooks().menu(menu, globalPos);
+    return menu->exec(globalPos);
+}
+
+QColor chooseColour(const QColor &initial, QWidget *parent, const QString &title)
+{
+    if (moreHooks().colour)
+        return moreHooks().colour(initial, parent, title);
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+void setShiftKeyOverride(std::optional<bool> held) { moreHooks().shift = held; }
+void setMenuHandler(MenuHandler handler) { moreHooks().menu = std::move(handler); }
+void setColourHandler(ColourHandler handler) { moreHooks().colour = std::move(handler); }
 
 } // namespace tessaly::Services

@@ -3,12 +3,16 @@
 // dialogs, open and save dialogs, the Alt-key state, the dark-mode query and
 // opening web addresses and folders.
 
+#include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
 class QWidget;
+class QMenu;
+class QAction;
 
 namespace tessaly {
 
@@ -59,6 +63,20 @@ void setSaveFileHandler(FileDialogHandler handler);
 void setUrlHandler(UrlHandler handler);
 void setAltKeyOverride(std::optional<bool> held);
 void setDarkModeOverride(std::optional<bool> dark);
+
+// The Shift key held right now.
+bool shiftKeyDown();
+// Pops a menu up at a desktop position and answers the chosen item, or
+// nullptr when the menu was dismissed.
+QAction *popUpMenu(QMenu *menu, const QPoint &globalPos);
+// The colour dialog, started on initial; an invalid colour when cancelled.
+QColor chooseColour(const QColor &initial, QWidget *parent, const QString &title);
+
+using MenuHandler = std::function<QAction *(QMenu *menu, const QPoint &globalPos)>;
+using ColourHandler = std::function<QColor(const QColor &initial, QWidget *parent, const QString &title)>;
+void setShiftKeyOverride(std::optional<bool> held);
+void setMenuHandler(MenuHandler handler);
+void setColourHandler(ColourHandler handler);
 
 } // namespace Services
 } // namespace tessaly

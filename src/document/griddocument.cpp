@@ -193,6 +193,13 @@ bool GridDocument::restoreCellText()
     return true;
 }
 
+std::optional<QString> GridDocument::rememberedCellText(int row, int column) const
+{
+    if (row < 0 || row != m_remembered.row || column != m_remembered.column)
+        return std::nullopt;
+    return m_remembered.text;
+}
+
 bool GridDocument::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count <= 0 || row < 0 || row + count > this->count())

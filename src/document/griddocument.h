@@ -6,6 +6,7 @@
 #include "document/gridrow.h"
 
 #include <QAbstractTableModel>
+#include <optional>
 
 namespace tessaly {
 
@@ -53,6 +54,8 @@ public:
     void rememberCellText(int row, int column);
     // Restores the remembered text; false when the cell no longer exists.
     bool restoreCellText();
+    // The remembered text when it is of cell (row, column).
+    std::optional<QString> rememberedCellText(int row, int column) const;
 
     // Blanked tiles, in the order they were made. Entries follow their grid
     // when rows are removed or moved.

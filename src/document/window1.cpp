@@ -150,6 +150,7 @@ Window1::Window1()
     // The controls' own opening handlers run before the window's.
     midControlsGroup_Opening();
     GridsList_Opening();
+    setUpGridListEditor();
     updateTime->start();
     optionTimer1->start();
 }

@@ -267,6 +267,23 @@ public:
     void optionTimer1_KeyDown();
     void optionTimer1_KeyUp();
 
+    // ---- Grid list editor (gridlist/) ----
+    // Tab (shift: Shift+Tab) or Return (shift: Shift held) in a cell editor:
+    // moves the editor; false when the key is left to the list.
+    bool GridsList_CellKeyDown(int row, int column, int key, bool shift);
+    // Opens the in-place editor on a cell.
+    void EditCellAt(int row, int column);
+    // Presses on the Background and Type columns are the list editor's: true.
+    bool GridsList_MouseDown(int x, int y);
+    void GridsList_MouseUp(int x, int y);
+    // The context menu at a point of the list's viewport.
+    void GridsList_ContextMenu(int x, int y);
+    bool GridsList_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void GridsList_MouseMove(int x, int y);
+    bool VerticalScrollBar_MouseWheel(int x, int y, int deltaX, int deltaY);
+    // The list's delegate and the key handling of the canvas fields.
+    void setUpGridListEditor();
+
     // The selected grid list rows, lowest first.
     QList<int> selectedRows() const;
     // The lowest selected grid list row, or -1.

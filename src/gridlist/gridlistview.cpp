@@ -1,11 +1,17 @@
 #include "gridlist/gridlistview.h"
 
+#include "canvas/editorcanvas.h"
+#include "core/services.h"
 #include "document/window1.h"
 
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -139,6 +145,63 @@ void GridListView::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+// ---- The grid list editor's mouse handling ----
+
+void GridListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_window->GridsList_MouseDown(p.x(), p.y())) {
+        // Not a selection: the release opens the column's pop-up.
+        m_pressClaimed = true;
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressClaimed && event->button() == Qt::LeftButton) {
+        m_pressClaimed = false;
+        const QPoint p = event->position().toPoint();
+        m_window->GridsList_MouseUp(p.x(), p.y());
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void GridListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    m_window->GridsList_MouseMove(p.x(), p.y());
+    if (m_pressClaimed)
+        return;
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridListView::wheelEvent(QWheelEvent *event)
+{
+    QPoint angle = event->angleDelta();
+    // X11 reports a vertical wheel turned with Alt held as a sideways one.
+    if (Services::altKeyDown() && angle.y() == 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        angle = QPoint(0, angle.x());
+    const int dx = EditorCanvas::wheelLines(angle.x(), m_wheelRemainderX);
+    const int dy = EditorCanvas::wheelLines(angle.y(), m_wheelRemainderY);
+    const QPoint p = event->position().toPoint();
+    if (dx != 0 || dy != 0)
+        m_window->GridsList_MouseWheel(p.x(), p.y(), dx, dy);
+    event->accept();
+}
+
+void GridListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Viewport coordinates, like the mouse events.
+    const QPoint p = event->pos();
+    m_window->GridsList_ContextMenu(p.x(), p.y());
+    event->accept();
 }
 
 } // namespace tessaly

@@ -25,8 +25,20 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+    // The grid list editor's mouse handling: presses on the Background and
+    // Type columns open their pop-ups on release, the wheel edits offsets,
+    // the pointer picks the offset cell to outline, the context menu.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     Window1 *m_window;
+    bool m_pressClaimed = false;
+    int m_wheelRemainderX = 0;
+    int m_wheelRemainderY = 0;
 };
 
 } // namespace tessaly

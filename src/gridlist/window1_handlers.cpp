@@ -1,6 +1,8 @@
 // Handlers of the main window's controls: the canvas settings panel, the view
 // buttons, the grid list's selection and the bottom row.
+#include "canvas/canvasview.h"
 #include "canvas/editorcanvas.h"
+#include "core/debuglog.h"
 #include "core/prefs.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
@@ -8,6 +10,7 @@
 #include "document/edgelocks.h"
 #include "document/formcontrols.h"
 #include "document/window1.h"
+#include "gridlist/evaluatorui.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -23,6 +26,13 @@ void markChanged()
     if (TessalyApp *app = App())
         app->newChanges = true;
 }
+
+// The change mark and debug line of the canvas settings handlers.
+void markChanged(const char *what)
+{
+    markChanged();
+    debugLog(QStringLiteral("newChanges ") + QLatin1String(what));
+}
 } // namespace
 
 void Window1::midControlsGroup_Opening()
@@ -30,11 +40,13 @@ void Window1::midControlsGroup_Opening()
     midControlsGroup->setFillColor(Services::isDarkMode() ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xF4, 0xF4, 0xF4));
 }
 
-// The canvas size fields: a size outside 1 .. maxsize is refused with a
+// The canvas size fields, on Tab or Return (or left with a changed text):
+// the text is evaluated, and a size outside 1 .. maxsize is refused with a
 // message and clamped.
 namespace {
 void checkCanvasSide(Window1 *w, QLineEdit *field)
 {
+    field->setText(Evaluator(w).Eval(field->text()));
     const double value = Val(field->text());
     if (value > w->maxsize) {
         Services::alert(QStringLiteral("Too Big!"), w);
@@ -48,9 +60,6 @@ void checkCanvasSide(Window1 *w, QLineEdit *field)
 
 void Window1::OutH_KeyDown()
 {
-    if (!OutH->isModified())
-        return;
-    OutH->setModified(false);
     checkCanvasSide(this, OutH);
     storeCanvasControls();
     UpdateScreen(false);
@@ -59,9 +68,6 @@ void Window1::OutH_KeyDown()
 
 void Window1::OutV_KeyDown()
 {
-    if (!OutV->isModified())
-        return;
-    OutV->setModified(false);
     checkCanvasSide(this, OutV);
     storeCanvasControls();
     UpdateScreen(false);
@@ -70,12 +76,9 @@ void Window1::OutV_KeyDown()
 
 void Window1::CanvasText_KeyDown()
 {
-    if (!CanvasText->isModified())
-        return;
-    CanvasText->setModified(false);
     storeCanvasControls();
     UpdateScreen(true);
-    markChanged();
+    markChanged("canvasText");
 }
 
 void Window1::AddGrid_Action() { createGrid(); }
@@ -84,7 +87,7 @@ void Window1::DeleteGrid_Action() { DeleteList(); }
 void Window1::stats_ValueChanged()
 {
     UpdateScreen(true);
-    markChanged();
+    markChanged("stats");
 }
 
 void Window1::OnetoOnebtn_Action() { OnetoOne(); }
@@ -96,42 +99,64 @@ void Window1::GridCanvas_select_Action(int index) { canvasGridSelect(index); }
 
 void Window1::TextPos_SelectionChanged(int)
 {
+    // TP follows the pop-up through the document's canvas settings.
     UpdateScreen(true);
-    markChanged();
+    markChanged("text pos");
 }
 
 void Window1::col_alpha_SelectionChanged(int)
 {
     UpdateScreen(true);
-    markChanged();
+    markChanged("col alpha");
 }
 
 void Window1::gridColourPopUp_SelectionChanged(int index) { col_alpha_SelectionChanged(index); }
 
-void Window1::dropShadow_ValueChanged() { stats_ValueChanged(); }
-void Window1::T_Canvas_ValueChanged() { stats_ValueChanged(); }
-void Window1::originCursor_ValueChanged() { stats_ValueChanged(); }
-void Window1::gridNumbers_ValueChanged() { stats_ValueChanged(); }
+void Window1::dropShadow_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged("ds");
+}
+
+void Window1::T_Canvas_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged("T-canvas");
+}
+
+void Window1::originCursor_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged("origin cursor");
+}
+
+void Window1::gridNumbers_ValueChanged()
+{
+    UpdateScreen(true);
+    markChanged("gN");
+}
 
 bool Window1::ColorPicker_MouseDown(int, int) { return true; }
 
 void Window1::ColorPicker_MouseUp(int, int)
 {
-    const QColor chosen = QColorDialog::getColor(ColorPicker->fillColor(), this, QStringLiteral("Select a Color"));
-    if (!chosen.isValid())
-        return;
-    ColorPicker->setFillColor(chosen);
+    const QColor start = ColorPicker->fillColor();
+    const QColor chosen = Services::chooseColour(start, this, QStringLiteral("Select a Color"));
+    // Cancel keeps the start colour; the refresh and the mark follow alike.
+    ColorPicker->setFillColor(chosen.isValid() ? chosen : start);
     storeCanvasControls();
     UpdateScreen(true);
-    markChanged();
+    markChanged("col pick");
 }
 
 void Window1::alt_text_ValueChanged()
 {
-    UpdateScreen(true);
-    markChanged();
+    // The logo takes the centre while the large grid names are off, when
+    // the preference asks for it; the renderer reads it in the refresh.
     Prefs *prefs = PreferencesModule::Preferences();
     logoCenter = prefs && prefs->boolValue(QStringLiteral("logoCenPref")) ? !alt_text->isChecked() : false;
+    UpdateScreen(true);
+    markChanged("alt text");
 }
 
 // The splitter trades height between the editor canvas and the grid list.
@@ -225,7 +250,11 @@ void Window1::GridsList_SelectionChanged()
     if (selected != prevListIndex) {
         UpdateScreen(false);
     } else if (cellaction && m_document->isValidRow(row)) {
-        BuildGrid(row);
+        debugLog(QStringLiteral("gridList Change ") + Str(selected));
+        // The accepted edit rendered the row already; render it only when
+        // its picture no longer matches its settings.
+        if (!rowPictureIsCurrent(this, row))
+            BuildGrid(row);
         UpdateScreen(true);
     }
     prevListIndex = selected;
@@ -233,9 +262,12 @@ void Window1::GridsList_SelectionChanged()
     markChanged();
 }
 
-void Window1::GridsList_DoublePressed() {}
-
-void Window1::GridsList_CellAction(int, int) {}
+void Window1::GridsList_DoublePressed()
+{
+    // The view opens no second editor while one is open.
+    if (column < ColGrid)
+        EditCellAt(row, column);
+}
 
 bool Window1::GridsList_KeyDown(int key)
 {
