@@ -3,6 +3,7 @@
 #include "core/tessalyapp.h"
 #include "document/window1.h"
 #include "ledtypes/ledtypeeditor.h"
+#include "ledtypes/ledtypeeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,7 @@ void bindCommands()
         if (Window1 *w = mainWindow())
             w->svgExport();
     });
+    bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
     bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
     bind("FileClose", [] {
         if (QWidget *front = QApplication::activeWindow())

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPointer>
 
 namespace tessaly {
@@ -151,14 +152,12 @@ void ledTypeDownload::CreateControls()
     m_locks->add(LEDlistDownload, QRect(20, 20, 692, 200),
                  Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     const int widths[] = {90, 90, 40, 40, 40, 70};
-    int used = 0;
     for (int i = 0; i < 6; ++i) {
         LEDlistDownload->setColumnWidth(i, widths[i]);
-        used += widths[i];
     }
-    const int rest = std::max(60, (692 - 2 * LEDlistDownload->frameWidth() - used) / 4);
     for (int i = 6; i < 10; ++i)
-        LEDlistDownload->setColumnWidth(i, rest);
+        LEDlistDownload->setColumnWidth(i, 75);
+    LEDlistDownload->horizontalHeader()->setStretchLastSection(true);
 
     Label1 = new LabelClass(readyText(), m_form);
     Label1->setObjectName(QStringLiteral("Label1"));

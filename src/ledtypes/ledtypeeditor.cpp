@@ -109,15 +109,14 @@ void ledTypeEditor::CreateControls()
     LEDlist->setToolTip(QStringLiteral("Top entry is the default LED type\nDrag rows to re-order"));
     m_locks->add(LEDlist, QRect(20, 20, 692, 200), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     const int widths[] = {100, 100, 40, 40, 60, 80};
-    int used = 0;
     for (int i = 0; i < 6; ++i) {
         LEDlist->setColumnWidth(i, widths[i]);
-        used += widths[i];
     }
-    // The last three share what is left of the list's width.
-    const int rest = std::max(60, (692 - 2 * LEDlist->frameWidth() - used) / 3);
+    // The last three share what is left of the list's width, the last one
+    // taking up any slack.
     for (int i = 6; i < 9; ++i)
-        LEDlist->setColumnWidth(i, rest);
+        LEDlist->setColumnWidth(i, 80);
+    LEDlist->horizontalHeader()->setStretchLastSection(true);
 
     auto button = [this](medButton *&b, const char *name, const QString &caption, int left, int width,
                          Qt::Edge side) {
