@@ -1,8 +1,10 @@
 #include "ledtypes/ledtypelistview.h"
 
 #include "core/services.h"
+#include "ledtypes/ledtypemodel.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -233,18 +235,29 @@ void LedTypeListView::paintEvent(QPaintEvent *event)
     }
 }
 
+bool LedTypeListView::fromThisList(const QDropEvent *event) const
+{
+    if (event->source() == this)
+        return true;
+    // Where the platform does not name the drag's source, the model's own
+    // mark in the dragged data tells rows of this list from anything else.
+    auto *m = qobject_cast<const LedTypeModel *>(model());
+    return m && m->isOwnDrag(event->mimeData());
+}
+
 void LedTypeListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!m_reorder || event->source() != this) {
+    if (!m_reorder || !fromThisList(event)) {
         event->ignore();
         return;
     }
-    QTableView::dragEnterEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void LedTypeListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_reorder || event->source() != this) {
+    if (!m_reorder || !fromThisList(event)) {
         event->ignore();
         return;
     }
@@ -255,7 +268,7 @@ void LedTypeListView::dragMoveEvent(QDragMoveEvent *event)
 
 void LedTypeListView::dropEvent(QDropEvent *event)
 {
-    if (!m_reorder || event->source() != this || !model()) {
+    if (!m_reorder || !fromThisList(event) || !model()) {
         event->ignore();
         return;
     }
@@ -268,9 +281,20 @@ void LedTypeListView::dropEvent(QDropEvent *event)
             ++dest;
     }
     moveSelectedRowsTo(dest);
-    // The rows are moved already: the drag must not remove them at its source.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void LedTypeListView::startDrag(Qt::DropActions)
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    if (!m_reorder || rows.isEmpty() || !model())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData(rows));
+    // The drop has moved the rows already, whatever the drag answers: unlike
+    // the item view's own drag, nothing is removed at the rows' old place.
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
 } // namespace tessaly

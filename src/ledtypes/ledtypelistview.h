@@ -66,8 +66,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    bool fromThisList(const QDropEvent *event) const;
+
     bool m_reorder;
     bool m_bars;
 };

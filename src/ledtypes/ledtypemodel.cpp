@@ -1,5 +1,7 @@
 #include "ledtypes/ledtypemodel.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
 #include <algorithm>
 
 namespace tessaly {
@@ -205,6 +207,39 @@ bool LedTypeModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int 
 Qt::DropActions LedTypeModel::supportedDropActions() const
 {
     return Qt::MoveAction;
+}
+
+} // namespace tessaly
+
+namespace tessaly {
+
+namespace {
+const QString OwnDragFormat = QStringLiteral("application/x-tessaly-ledtype-rows");
+} // namespace
+
+QStringList LedTypeModel::mimeTypes() const
+{
+    return QAbstractTableModel::mimeTypes() << OwnDragFormat;
+}
+
+QMimeData *LedTypeModel::mimeData(const QModelIndexList &indexes) const
+{
+    QMimeData *data = QAbstractTableModel::mimeData(indexes);
+    if (data) {
+        const QByteArray mark = QByteArray::number(QCoreApplication::applicationPid()) + ':'
+            + QByteArray::number(quintptr(this));
+        data->setData(OwnDragFormat, mark);
+    }
+    return data;
+}
+
+bool LedTypeModel::isOwnDrag(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(OwnDragFormat))
+        return false;
+    const QByteArray mark = QByteArray::number(QCoreApplication::applicationPid()) + ':'
+        + QByteArray::number(quintptr(this));
+    return data->data(OwnDragFormat) == mark;
 }
 
 } // namespace tessaly

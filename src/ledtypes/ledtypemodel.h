@@ -61,6 +61,11 @@ public:
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                   const QModelIndex &destinationParent, int destinationChild) override;
     Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    // The dragged rows, marked as coming from this model.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    // True when data was dragged out of this very model (this process).
+    bool isOwnDrag(const QMimeData *data) const;
 
 signals:
     // Any change of the rows: texts, order, count (not ticks).

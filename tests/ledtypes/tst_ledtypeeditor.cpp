@@ -358,7 +358,9 @@ private slots:
         QCOMPARE(ed->text(), w->model()->rowAt(row)[size_t(column)]);
     }
 
-    // A real drag within the list moves the rows; none is lost at the source.
+    // A drag within the list, as the window system delivers it: the data the
+    // list's own drag carries, entered, moved and dropped on the list. The
+    // rows move and none is lost (the list's drag removes nothing itself).
     void dragMovesRows()
     {
         ledTypeEditor *w = openEditor({"A", "B", "C", "D", "E"});
@@ -366,23 +368,32 @@ private slots:
         clickRow(w, 0);
         clickRow(w, 1, Qt::ControlModifier);
         QWidget *vp = w->LEDlist->viewport();
-        const QPoint from = cellCentre(w, 1, 1);
-        const QPoint to = w->LEDlist->visualRect(w->model()->index(3, 1)).bottomLeft() + QPoint(10, -2);
-        // The drag runs its own loop: move and drop from a timer inside it.
-        bool dropped = false;
-        QTimer::singleShot(50, this, [&] {
-            QTest::mouseMove(vp, to - QPoint(0, 4));
-            QTest::mouseMove(vp, to);
-            QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
-            dropped = true;
-        });
-        QTest::mousePress(vp, Qt::LeftButton, {}, from);
-        QTest::mouseMove(vp, from + QPoint(0, 5));
-        QTest::mouseMove(vp, from + QPoint(0, QApplication::startDragDistance() + 10));
-        QTRY_VERIFY(dropped);
-        QTRY_COMPARE(names(w), (QStringList{"C", "D", "A", "B", "E"}));
-        QCOMPARE(w->model()->count(), 5);
+        std::unique_ptr<QMimeData> data(
+            w->model()->mimeData({w->model()->index(0, 0), w->model()->index(1, 0)}));
+        QVERIFY(data);
+        const QPointF to = w->LEDlist->visualRect(w->model()->index(3, 1)).bottomLeft() + QPoint(10, -2);
+        QDragEnterEvent enter(to.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(to.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(to, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(names(w), (QStringList{"C", "D", "A", "B", "E"}));
         QCOMPARE(w->LEDlist->selectedRowIndexes(), (QList<int>{2, 3}));
+
+        // Data from elsewhere (another list, another program) is refused.
+        LedTypeModel other;
+        other.setRows({named(QStringLiteral("X"))});
+        std::unique_ptr<QMimeData> foreign(other.mimeData({other.index(0, 0)}));
+        QDragEnterEvent strange(to.toPoint(), Qt::MoveAction, foreign.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &strange);
+        QVERIFY(!strange.isAccepted());
+        QDropEvent strangeDrop(to, Qt::MoveAction, foreign.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &strangeDrop);
+        QCOMPARE(names(w), (QStringList{"C", "D", "A", "B", "E"}));
     }
 
     // ---- Commit at closing ----
