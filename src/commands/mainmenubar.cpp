@@ -74,8 +74,10 @@ struct SharedItems
 
 SharedItems &shared()
 {
-    static SharedItems items;
-    return items;
+    // Never destroyed: the items go with the application object, and guards
+    // on them must not be released after it (at the program's exit).
+    static SharedItems *items = new SharedItems;
+    return *items;
 }
 
 QAction *makeItem(const ItemDef &def)
