@@ -156,7 +156,7 @@ void ledTypeDownload::CreateControls()
         LEDlistDownload->setColumnWidth(i, widths[i]);
     }
     for (int i = 6; i < 10; ++i)
-        LEDlistDownload->setColumnWidth(i, 75);
+        LEDlistDownload->setColumnWidth(i, 80);
     LEDlistDownload->horizontalHeader()->setStretchLastSection(true);
 
     Label1 = new LabelClass(readyText(), m_form);
