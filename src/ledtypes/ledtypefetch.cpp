@@ -64,7 +64,7 @@ void LedTypeFetch::onMetaData()
 
 void LedTypeFetch::onReadyRead()
 {
-    if (!m_reply || !m_cause.isEmpty())
+    if (!m_reply || !m_cause.isEmpty() || !m_reply->isOpen())
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299)) {
