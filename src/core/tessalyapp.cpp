@@ -175,9 +175,6 @@ bool TessalyApp::Event_CancelClosing()
     // A hidden LED Type Editor (made by the cloud window's Download) is not
     // among the open windows, but its rows are committed all the same.
     ledTypeEditor::closeForQuit();
-    // Windows closed on the way out go now, while the application object
-    // and the shared menu items they show still exist.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return false;
 }
 
