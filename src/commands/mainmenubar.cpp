@@ -2,6 +2,8 @@
 
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "ledtypes/ledtypeeditor.h"
+#include "ledtypes/ledtypeeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,8 +74,10 @@ struct SharedItems
 
 SharedItems &shared()
 {
-    static SharedItems items;
-    return items;
+    // Never destroyed: the items go with the application object, and guards
+    // on them must not be released after it (at the program's exit).
+    static SharedItems *items = new SharedItems;
+    return *items;
 }
 
 QAction *makeItem(const ItemDef &def)
@@ -146,6 +150,8 @@ void bindCommands()
         if (Window1 *w = mainWindow())
             w->svgExport();
     });
+    bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
+    bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
     bind("FileClose", [] {
         if (QWidget *front = QApplication::activeWindow())
             front->close();

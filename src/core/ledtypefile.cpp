@@ -30,13 +30,19 @@ LedTypeFileContent parseLedTypeList(const QByteArray &text)
         out.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return out;
     }
-    const QDomElement root = doc.documentElement();
-    if (root.isNull()) {
+    // The root check looks at the first node of the document: only the XML
+    // declaration may stand before the root element.
+    QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
+        first = first.nextSibling();
+    if (first.isNull()) {
         out.status = LedTypeFileContent::Status::NotXml;
         return out;
     }
-    if (root.tagName() != QLatin1String("ledType")) {
+    const QDomElement root = first.toElement();
+    if (root.isNull() || !sameText(root.tagName(), QStringLiteral("ledType"))) {
         out.status = LedTypeFileContent::Status::WrongRoot;
+        out.rootName = first.nodeName();
         return out;
     }
     out.status = LedTypeFileContent::Status::Ok;
@@ -72,14 +78,53 @@ LedTypeRow rowFromLedType(const ledType &t)
             Str(t.pwr),   Str(t.hSize), Str(t.vSize), Str(t.weight)};
 }
 
-QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version)
+namespace {
+
+// True when every character of text may stand in an XML 1.0 document.
+bool xmlCanHold(const QString &text)
 {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            return false;
+        if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version, QString *error)
+{
+    const auto &attributeNames = ledTypeAttributeNames();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (size_t i = 0; i < attributeNames.size(); ++i) {
+            if (!xmlCanHold(rows.at(r)[i])) {
+                if (error)
+                    *error = QStringLiteral("The %1 of type %2 holds a character that an XML file cannot hold.")
+                                 .arg(attributeNames[i])
+                                 .arg(r + 1);
+                return QByteArray();
+            }
+        }
+    }
+
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("ledType"));
+    w.writeAttribute(QStringLiteral("xmlns:xml"), QStringLiteral("http://www.w3.org/XML/1998/namespace"));
     w.writeAttribute(QStringLiteral("version"), version);
     w.writeStartElement(QStringLiteral("product"));
     const auto &names = ledTypeAttributeNames();
@@ -91,6 +136,14 @@ QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
+    if (w.hasError()) {
+        // The writer drops what XML cannot hold; a changed list is no list.
+        if (error)
+            *error = QStringLiteral("A text holds a character that an XML file cannot hold.");
+        return QByteArray();
+    }
+    if (error)
+        error->clear();
     return bytes;
 }
 

@@ -28,14 +28,18 @@ struct LedTypeFileContent
     };
     Status status = Status::NotXml;
     QList<LedTypeRow> rows;
-    QString error; // parser message with line and column for NotXml
+    QString error;    // parser message with line and column for NotXml
+    QString rootName; // WrongRoot: the name of the node found in the root's place
 
     bool ok() const { return status == Status::Ok; }
 };
 
-// Reads a list: the root must be named "ledType"; its first child element is
+// Reads a list: the document's first node after the XML declaration must be
+// an element named "ledType" in any letter case (a comment or processing
+// instruction in front of it fails that check); its first child element is
 // the product element whatever its name, and every child element of that is
-// one LED type whatever its name. Attributes are looked up by name.
+// one LED type whatever its name. Attributes are looked up by name. The whole
+// list is built before the answer, so a caller replaces its rows in one step.
 LedTypeFileContent parseLedTypeList(const QByteArray &text);
 
 // A record from a row: texts as they stand, the six whole numbers read with
@@ -44,9 +48,13 @@ ledType ledTypeFromRow(const LedTypeRow &row);
 // The row a record is written as.
 LedTypeRow rowFromLedType(const ledType &type);
 
-// An indented list in the file format, root version attribute as given
-// (such as "2.220-1728"), one empty element per row.
-QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version);
+// An indented list in the file format: the root carries the xml namespace
+// declaration first, then version as given (such as "2.220-1728"); one empty
+// element per row. A text that XML cannot carry (control characters, broken
+// surrogate pairs) is not written changed: the answer is then empty and error,
+// when given, says why.
+QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version,
+                           QString *error = nullptr);
 
 // The built-in default list, byte for byte as it is written on a first start.
 QByteArray builtInLedTypeText();

@@ -98,6 +98,7 @@ QVariant Prefs::Get(const QString &key)
          QStringLiteral("&c3F3F3F00,&c118AD400,&c82258500 ,&cD6222E00,&cF16C1A00 ,&cF8AA1F00,&c52B13700 ,&c00000000")},
         {QStringLiteral("FirstRun"), true},
         {QStringLiteral("maskOffset"), 0},
+        {QStringLiteral("cloudHost"), QStringLiteral(TESSALY_CLOUD_HOST)},
     };
     for (const auto &d : defaults) {
         if (d.first == key) {

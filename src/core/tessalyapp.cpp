@@ -11,6 +11,7 @@
 #include "core/safefile.h"
 #include "core/services.h"
 #include "document/window1.h"
+#include "ledtypes/ledtypeeditor.h"
 
 #include <QDebug>
 #include <QDir>
@@ -171,6 +172,9 @@ bool TessalyApp::Event_CancelClosing()
             now.at(i)->close();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // A hidden LED Type Editor (made by the cloud window's Download) is not
+    // among the open windows, but its rows are committed all the same.
+    ledTypeEditor::closeForQuit();
     return false;
 }
 
@@ -274,9 +278,11 @@ bool TessalyApp::LoadTypes()
     else
         content.error = problem;
 
+    typesUnread = false;
     if (!content.ok()) {
         // Keep the user's file before anything writes that name again.
         if (QFileInfo::exists(path)) {
+            typesUnread = true;
             const QString kept = keepBackupCopy(path);
             const QString line = QStringLiteral("LED type list not read (")
                 + (content.error.isEmpty() ? QStringLiteral("root is not ledType") : content.error)

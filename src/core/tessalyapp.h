@@ -36,6 +36,9 @@ public:
     int logoOpacity = 0; // percent, 0 opaque
     bool newChanges = false;
     LedTypeList types;
+    // The per-user LED type list exists but start-up could not read it: the
+    // LED Type Editor then replaces it only with a list the user made.
+    bool typesUnread = false;
 
     // "2.220-1728": the version written into the files the program makes.
     static QString versionTag();

@@ -126,7 +126,17 @@ private slots:
         QTest::newRow("comments are not types")
             << wrap("    <!-- old -->\n    <ledType productName=\"A\"/>\n") << S::Ok << QStringList{"A"};
         QTest::newRow("root of another name") << wrap(two, "gridList") << S::WrongRoot << QStringList{};
-        QTest::newRow("root name differs in case") << wrap(two, "LEDTYPE") << S::WrongRoot << QStringList{};
+        QTest::newRow("root name in capitals") << wrap(two, "LEDTYPE") << S::Ok << QStringList{"A", "B"};
+        QTest::newRow("root name in small letters") << wrap(two, "ledtype") << S::Ok << QStringList{"A", "B"};
+        QTest::newRow("comment before the root")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<ledType><p><t productName=\"A\"/></p></ledType>")
+            << S::WrongRoot << QStringList{};
+        QTest::newRow("processing instruction before the root")
+            << QByteArray("<?style x?><ledType><p><t productName=\"A\"/></p></ledType>") << S::WrongRoot
+            << QStringList{};
+        QTest::newRow("declaration and blank lines before the root")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<ledType><p><t productName=\"A\"/></p></ledType>")
+            << S::Ok << QStringList{"A"};
         QTest::newRow("empty file") << QByteArray() << S::NotXml << QStringList{};
         QTest::newRow("plain text") << QByteArray("Infiled,ER5,84,168\n") << S::NotXml << QStringList{};
         QTest::newRow("cut off") << builtInLedTypeText().left(600) << S::NotXml << QStringList{};
@@ -144,6 +154,71 @@ private slots:
         QCOMPARE(names, products);
         if (status == LedTypeFileContent::Status::NotXml && !text.isEmpty())
             QVERIFY(c.error.contains(QStringLiteral("line")));
+        if (status == LedTypeFileContent::Status::WrongRoot)
+            QVERIFY(!c.rootName.isEmpty());
+    }
+
+    // The name of what stands in the root's place, for the user's message.
+    void wrongRootIsNamed()
+    {
+        QCOMPARE(parseLedTypeList("<gridList><canvas/></gridList>").rootName, QStringLiteral("gridList"));
+        QCOMPARE(parseLedTypeList("<!-- x --><ledType/>").rootName, QStringLiteral("#comment"));
+    }
+
+    // Texts the user typed come back from the file exactly as they were.
+    void textsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ampersand") << "Roe & Co";
+        QTest::newRow("angle brackets") << "<CB5> > <MC7>";
+        QTest::newRow("double and single quotes") << "the \"big\" one's";
+        QTest::newRow("outer blanks") << "  padded  ";
+        QTest::newRow("only blanks") << "   ";
+        QTest::newRow("tab, line feed, carriage return") << "a\tb\nc\rd";
+        QTest::newRow("number with unit") << "500mm";
+        QTest::newRow("line separator U+2028") << QString::fromUtf16(u"one\u2028two");
+        QTest::newRow("outside the basic plane") << QString::fromUtf16(u"tile \U0001F4A1");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("entity lookalike") << "&amp; &#10;";
+    }
+    void textsRoundTrip()
+    {
+        QFETCH(QString, text);
+        for (int column = 0; column < 9; ++column) {
+            LedTypeRow row = {"M", "P", "1", "2", "3", "4", "5", "6", "7"};
+            row[column] = text;
+            QString error;
+            const QByteArray written = ledTypeListText({row}, QStringLiteral("2.220-1728"), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            const LedTypeFileContent back = parseLedTypeList(written);
+            QVERIFY(back.ok());
+            QCOMPARE(back.rows.size(), 1);
+            QCOMPARE(back.rows.first()[column], text);
+        }
+    }
+
+    // A text that XML cannot carry is refused, not written changed.
+    void writerRefusesWhatXmlCannotHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("control character") << QString::fromUtf16(u"bad\u0001name");
+        QTest::newRow("NUL") << QString(QChar(0));
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800));
+        QTest::newRow("lone low surrogate") << (QStringLiteral("x") + QChar(0xDC00));
+        QTest::newRow("U+FFFF") << QString(QChar(0xFFFF));
+    }
+    void writerRefusesWhatXmlCannotHold()
+    {
+        QFETCH(QString, text);
+        const LedTypeRow good = {"M", "P", "1", "2", "3", "4", "5", "6", "7"};
+        LedTypeRow bad = good;
+        bad[1] = text;
+        QString error = QStringLiteral("stale");
+        QVERIFY(!ledTypeListText({good}, QStringLiteral("v"), &error).isEmpty());
+        QVERIFY(error.isEmpty());
+        QVERIFY(ledTypeListText({good, bad}, QStringLiteral("v"), &error).isEmpty());
+        QVERIFY(error.contains(QStringLiteral("productName")));
+        QVERIFY(error.contains(QStringLiteral("type 2")));
     }
 
     void textsAreKeptAsTheyStand()
@@ -165,7 +240,8 @@ private slots:
         LedTypeRow odd = {"A \"quoted\" <maker>", "P&Q", "1", "2", "3", "4", "5", "6", "7.25"};
         rows << odd;
         const QByteArray written = ledTypeListText(rows, QStringLiteral("2.220-1728"));
-        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ledType version=\"2.220-1728\">\n"
+        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ledType "
+                                   "xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" version=\"2.220-1728\">\n"
                                    "  <product>\n    <ledType manufacturer=\"Infiled\" productName=\"ER5\""));
         const LedTypeFileContent back = parseLedTypeList(written);
         QVERIFY(back.ok());
@@ -175,7 +251,8 @@ private slots:
             const ledType t = ledTypeFromRow(r);
             QCOMPARE(ledTypeFromRow(rowFromLedType(t)), t);
         }
-        // An empty list is a valid list.
+        // An empty list is a valid list: the root and an empty product element.
+        QVERIFY(ledTypeListText({}, QStringLiteral("2.220-1728")).contains("version=\"2.220-1728\">\n  <product/>\n</ledType>"));
         const LedTypeFileContent empty = parseLedTypeList(ledTypeListText({}, QStringLiteral("2.220-1728")));
         QVERIFY(empty.ok());
         QVERIFY(empty.rows.isEmpty());

@@ -1,0 +1,267 @@
+#include "ledtypes/ledtypedownload.h"
+
+#include "commands/mainmenubar.h"
+#include "core/debuglog.h"
+#include "core/services.h"
+#include "core/sharedcontrols.h"
+#include "document/edgelocks.h"
+#include "ledtypes/ledtypeeditor.h"
+#include "ledtypes/ledtypelibrary.h"
+#include "ledtypes/ledtypelistview.h"
+#include "ledtypes/ledtypemodel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QPointer>
+
+namespace tessaly {
+
+namespace {
+
+constexpr QSize FormSize(732, 277);
+constexpr QSize FormMaximum(732, 1080);
+
+QPointer<ledTypeDownload> &theWindow()
+{
+    static QPointer<ledTypeDownload> w;
+    return w;
+}
+
+struct Limits
+{
+    int timeoutMs = 15000;
+    qint64 maxBytes = kMaxLedTypeDownloadBytes;
+};
+
+Limits &limits()
+{
+    static Limits l;
+    return l;
+}
+
+void showProblem(QWidget *parent, const QString &message, const QString &explanation)
+{
+    MessageRequest r;
+    r.icon = MessageRequest::Icon::Caution;
+    r.message = message;
+    r.explanation = explanation;
+    Services::showMessage(r, parent);
+}
+
+} // namespace
+
+ledTypeDownload *ledTypeDownload::instance()
+{
+    if (!theWindow())
+        theWindow() = new ledTypeDownload();
+    return theWindow();
+}
+
+bool ledTypeDownload::exists()
+{
+    return !theWindow().isNull();
+}
+
+void ledTypeDownload::setFetchLimits(int timeoutMs, qint64 maxBytes)
+{
+    limits().timeoutMs = timeoutMs > 0 ? timeoutMs : 15000;
+    limits().maxBytes = maxBytes > 0 ? maxBytes : kMaxLedTypeDownloadBytes;
+}
+
+QString ledTypeDownload::readyText()
+{
+    return QStringLiteral("Select LED types from this cloud list and press download.\n"
+                          "They will be added to your local list.");
+}
+
+QString ledTypeDownload::loadingText()
+{
+    return QStringLiteral("Getting the LED type list from the cloud...");
+}
+
+void ledTypeDownload::showCloud()
+{
+    if (exists()) {
+        ledTypeDownload *w = theWindow();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    QWidget *parent = ledTypeEditor::exists() && ledTypeEditor::instance()->isVisible() ? ledTypeEditor::instance()
+                                                                                        : nullptr;
+    const CloudAddress address = cloudListAddress(cloudHostSetting());
+    if (address.empty) {
+        showProblem(parent, address.error, QString());
+        return;
+    }
+    if (!address.error.isEmpty()) {
+        debugLog(QStringLiteral("Time out cloud get types: ") + address.error);
+        showProblem(parent, QStringLiteral("Network error getting Led types from cloud"), address.error);
+        return;
+    }
+    ledTypeDownload *w = instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->LEDlistDownload_Opening(address.url);
+}
+
+ledTypeDownload::ledTypeDownload()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ledTypeDownload"));
+    m_locks = new EdgeLocks(this);
+    m_model = new LedTypeModel(true, this);
+    m_fetch = new LedTypeFetch(this);
+    m_fetch->setTimeout(limits().timeoutMs);
+    m_fetch->setMaxBytes(limits().maxBytes);
+    connect(m_fetch, &LedTypeFetch::finished, this, &ledTypeDownload::onFetched);
+    CreateControls();
+    Event_Opening();
+}
+
+ledTypeDownload::~ledTypeDownload()
+{
+    if (theWindow() == this)
+        theWindow() = nullptr;
+}
+
+void ledTypeDownload::CreateControls()
+{
+    setWindowTitle(QStringLiteral("LED Type Cloud"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_menuBar = new MainMenuBar(this);
+    setMenuBar(m_menuBar);
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("form"));
+    m_form->setMinimumSize(FormSize);
+    m_form->setMaximumSize(FormMaximum);
+    setCentralWidget(m_form);
+    m_locks->setDesignSize(m_form, FormSize);
+    const int menuHeight = m_menuBar->sizeHint().height();
+    setMinimumSize(FormSize.width(), FormSize.height() + menuHeight);
+    setMaximumSize(FormMaximum.width(), FormMaximum.height() + menuHeight);
+    resize(FormSize.width(), FormSize.height() + menuHeight);
+
+    LEDlistDownload = new LedTypeListView(false, m_form);
+    LEDlistDownload->setObjectName(QStringLiteral("LEDlistDownload"));
+    LEDlistDownload->setModel(m_model);
+    m_locks->add(LEDlistDownload, QRect(20, 20, 692, 200),
+                 Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    const int widths[] = {90, 90, 40, 40, 40, 70};
+    for (int i = 0; i < 6; ++i) {
+        LEDlistDownload->setColumnWidth(i, widths[i]);
+    }
+    for (int i = 6; i < 10; ++i)
+        LEDlistDownload->setColumnWidth(i, 80);
+    LEDlistDownload->horizontalHeader()->setStretchLastSection(true);
+
+    Label1 = new LabelClass(readyText(), m_form);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_locks->add(Label1, QRect(20, 222, 352, 35), Qt::LeftEdge | Qt::BottomEdge);
+
+    auto button = [this](medButton *&b, const char *name, const QString &caption, int left) {
+        b = new medButton(m_form);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setCaption(caption);
+        b->setToolTip(QString());
+        m_locks->add(b, QRect(left, 232, 100, 25), Qt::RightEdge | Qt::BottomEdge);
+    };
+    button(getCloudBtn, "getCloudBtn", QStringLiteral("Download"), 384);
+    button(selectNone, "selectNone", QStringLiteral("Select None"), 500);
+    button(selectAll, "selectAll", QStringLiteral("Select All"), 612);
+
+    connect(LEDlistDownload, &QAbstractItemView::pressed, this, [this](const QModelIndex &i) {
+        row = i.row();
+        column = i.column();
+    });
+    connect(getCloudBtn, &medButton::Action, this, &ledTypeDownload::getCloudBtn_Action);
+    connect(selectAll, &medButton::Action, this, &ledTypeDownload::selectAll_Action);
+    connect(selectNone, &medButton::Action, this, &ledTypeDownload::selectNone_Action);
+}
+
+void ledTypeDownload::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // This window keeps the system's background, so its label keeps the
+    // system's text colour (black, white in dark mode).
+    Label1->setPalette(QPalette());
+}
+
+void ledTypeDownload::Event_Opening()
+{
+    if (QAction *close = MainMenuBar::FileClose())
+        close->setVisible(true);
+}
+
+void ledTypeDownload::setLoading(bool loading)
+{
+    Label1->setText(loading ? loadingText() : readyText());
+    getCloudBtn->setEnabled(!loading);
+    selectAll->setEnabled(!loading);
+    selectNone->setEnabled(!loading);
+}
+
+void ledTypeDownload::LEDlistDownload_Opening(const QUrl &url)
+{
+    m_model->setRows({});
+    setLoading(true);
+    m_fetch->start(url);
+}
+
+void ledTypeDownload::onFetched(const LedTypeFetch::Result &result)
+{
+    setLoading(false);
+    if (!result.ok) {
+        debugLog(QStringLiteral("Time out cloud get types: ") + result.cause);
+        showProblem(this, QStringLiteral("Network error getting Led types from cloud"), result.cause);
+        close();
+        return;
+    }
+    ledTypeLoad(result.body);
+}
+
+void ledTypeDownload::ledTypeLoad(const QByteArray &text)
+{
+    const LedTypeRead read = readDownloadedLedTypes(text);
+    if (!read.ok) {
+        showProblem(this, read.message, read.explanation);
+        return;
+    }
+    m_model->setRows(read.rows);
+}
+
+void ledTypeDownload::getCloudBtn_Action()
+{
+    const QList<LedTypeRow> ticked = m_model->tickedRows();
+    if (!ticked.isEmpty())
+        ledTypeEditor::instance()->appendRows(ticked);
+    close();
+}
+
+void ledTypeDownload::selectAll_Action()
+{
+    m_model->setAllTicked(true);
+}
+
+void ledTypeDownload::selectNone_Action()
+{
+    m_model->setAllTicked(false);
+}
+
+void ledTypeDownload::closeEvent(QCloseEvent *event)
+{
+    m_fetch->abort();
+    if (theWindow() == this)
+        theWindow() = nullptr;
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tessaly
