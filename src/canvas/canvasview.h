@@ -23,6 +23,10 @@ struct RenderResult;
 // re-render pending whatever the outcome.
 void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResult &result);
 
+// Renders the given rows, several at once on the thread pool, and stores
+// each result as BuildGrid does.
+void renderGrids(Window1 *w, const QList<int> &rows);
+
 class CanvasView : public QObject
 {
     Q_OBJECT
