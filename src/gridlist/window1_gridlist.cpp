@@ -17,7 +17,9 @@ void Window1::createGrid()
     int source = selectedRow();
     if (!m_document->isValidRow(source))
         source = m_document->count() - 1;
-    const int added = m_document->duplicateRow(source);
+    // A list left empty by a file without grids starts again from the
+    // window's first row.
+    const int added = m_document->count() == 0 ? (GridsList_Opening(), 0) : m_document->duplicateRow(source);
     if (added < 0)
         return;
     BuildGrid(added);
