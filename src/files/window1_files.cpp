@@ -148,9 +148,15 @@ void Window1::LoadFile(const QString &given)
         Services::alert(QStringLiteral("Too many parameters, possibly corrupt."), this);
 
     if (!file.empty) {
+        // The grid list's own handlers may mark the new rows as changes; a
+        // legacy file leaves the unsaved-changes flag as it was.
+        TessalyApp *app = App();
+        const bool changes = app && app->newChanges;
         // Blanked tiles name grids by row: old ones would fall on new grids.
         document()->replaceAll(legacyRows(file), QList<Tile>(), legacyCanvas(file, document()->canvas()));
         renderGrids(this, allRows(this));
+        if (app)
+            app->newChanges = changes;
     }
     setTitleFor(this, path);
     if (GorC)
@@ -218,8 +224,8 @@ void Window1::saveCanvas()
         name = maskPictureName(c.canvasName, picture.width(), picture.height());
     else
         name = canvasPictureName(c.canvasName, picture.width(), picture.height());
-    const QString path = Services::saveFileName(this, QStringLiteral("Save Canvas"), name,
-                                                ImageFileTypeSet::Png().filter());
+    const QString path = ImageFileTypeSet::Png().withExtension(
+        Services::saveFileName(this, QStringLiteral("Save Canvas"), name, ImageFileTypeSet::Png().filter()));
     if (path.isEmpty())
         return;
     QString error;
@@ -247,8 +253,8 @@ void saveOneGrid(Window1 *w, int index)
     const QString name = gridPictureName(row.name(), picture.width(), picture.height());
     // The dialog runs an event loop: the row may change or go meanwhile, so
     // the picture and the name taken above are what is written.
-    const QString path =
-        Services::saveFileName(w, QStringLiteral("Save Grid"), name, ImageFileTypeSet::Png().filter());
+    const QString path = ImageFileTypeSet::Png().withExtension(
+        Services::saveFileName(w, QStringLiteral("Save Grid"), name, ImageFileTypeSet::Png().filter()));
     if (path.isEmpty())
         return;
     QString error;

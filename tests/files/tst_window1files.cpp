@@ -596,6 +596,15 @@ private slots:
         compareDocuments(Snapshot::of(w), before);
         QCOMPARE(w->windowTitle(), QStringLiteral("Editor - empty.ty2"));
         QVERIFY(w->GorC);
+        QVERIFY(!App()->newChanges);
+
+        // A selected row and a clean document: the flag stays clear.
+        w->GridsList->selectRow(1);
+        App()->newChanges = false;
+        QVERIFY(writeFile(path(QStringLiteral("one.ty2")), "64,48\n4,4,2,2,0,0,A,Red\n"));
+        w->LoadFile(path(QStringLiteral("one.ty2")));
+        QCOMPARE(w->document()->count(), 1);
+        QVERIFY(!App()->newChanges);
     }
 
     void canvasPictureNames_data()
@@ -632,7 +641,7 @@ private slots:
             w->GridsList->selectRow(selected);
         const QString file = path(QStringLiteral("canvas.png"));
         QFile::remove(file);
-        m_savePaths << file;
+        m_savePaths << path(QStringLiteral("canvas")); // the extension is added
         trigger("saveGridCanvasMenu");
         QCOMPARE(m_suggested, QStringList{name});
         QCOMPARE(m_filters.last(), ImageFileTypeSet::Png().filter());
