@@ -43,6 +43,10 @@ LegacyGridFile parseLegacyGridFile(const QByteArray &bytes)
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
+    if (lines.size() - 1 > MaxGridListGrids) {
+        out.tooLarge = true;
+        return out;
+    }
     out.canvasFields = fieldsOf(lines.first(), LegacyCanvasFields, &out.surplusFields, &out.oldLooking);
     for (qsizetype i = 1; i < lines.size(); ++i)
         out.grids.append(fieldsOf(lines.at(i), LegacyGridFields, &out.surplusFields, &out.oldLooking));

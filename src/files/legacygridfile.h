@@ -4,6 +4,7 @@
 // grid. No quoting: a field never holds a comma. Fields are trimmed.
 
 #include "document/gridrow.h"
+#include "files/gridlistfile.h" // MaxGridListGrids
 
 #include <QByteArray>
 #include <QList>
@@ -21,7 +22,11 @@ struct LegacyGridFile
     QList<QStringList> grids;   // at most 16 trimmed fields each
     int surplusFields = 0;      // fields beyond 11 / 16, all lines together
     bool oldLooking = false;    // some line had fewer fields than its record
+    bool tooLarge = false;      // more grid lines than a grid list may hold: nothing read
 };
+
+// Surplus fields beyond this many are not reported one by one.
+constexpr int MaxLegacySurplusMessages = 10;
 
 // Reads the text: UTF-8, or Latin-1 when it is no valid UTF-8; lines end at
 // a line feed (a carriage return before it is trimmed with the last field);

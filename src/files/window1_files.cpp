@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
+#include <algorithm>
 
 namespace tessaly {
 
@@ -144,7 +145,13 @@ void Window1::LoadFile(const QString &given)
         return;
     }
     const LegacyGridFile file = parseLegacyGridFile(*bytes);
-    for (int i = 0; i < file.surplusFields; ++i)
+    if (file.tooLarge) {
+        debugLog(QStringLiteral("Legacy grid file has too many lines"));
+        Services::alert(CannotOpen, this);
+        return;
+    }
+    // One message a surplus field, but never an endless row of them.
+    for (int i = 0; i < std::min(file.surplusFields, MaxLegacySurplusMessages); ++i)
         Services::alert(QStringLiteral("Too many parameters, possibly corrupt."), this);
 
     if (!file.empty) {

@@ -50,6 +50,18 @@ private slots:
             QVERIFY(g.size() <= LegacyGridFields);
     }
 
+    void tooManyGridLines()
+    {
+        QByteArray text = "1920,1080\n";
+        text += QByteArray("1,1\n").repeated(MaxGridListGrids);
+        QVERIFY(!parseLegacyGridFile(text).tooLarge);
+        QCOMPARE(parseLegacyGridFile(text).grids.size(), MaxGridListGrids);
+        text += "1,1\n";
+        const LegacyGridFile f = parseLegacyGridFile(text);
+        QVERIFY(f.tooLarge);
+        QVERIFY(f.grids.isEmpty());
+    }
+
     void canvasFields()
     {
         const QByteArray text = " 3840 ,2160, true ,FALSE,yes,255,ignored,  Stage  Name ,2.9,4,TRUE\r\n";

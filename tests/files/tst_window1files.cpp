@@ -10,6 +10,7 @@
 #include "document/formcontrols.h"
 #include "document/window1.h"
 #include "files/gridlistfile.h"
+#include "files/legacygridfile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -582,6 +583,25 @@ private slots:
         // The grid named Right stands at x 30 on the canvas: not the backdrop.
         const QImage right = w->document()->rowAt(1).picture.convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(w->OutCanvas.convertToFormat(QImage::Format_ARGB32).pixel(45, 5), right.pixel(15, 5));
+    }
+
+    void brokenLegacyFiles()
+    {
+        editedDocument();
+        const Snapshot before = Snapshot::of(w);
+        // A line of surplus fields reports each, up to a limit.
+        QVERIFY(writeFile(path(QStringLiteral("commas.ty2")), "64,48" + QByteArray(5000, ',') + "\n"));
+        w->LoadFile(path(QStringLiteral("commas.ty2")));
+        QCOMPARE(m_messages.count(QStringLiteral("Too many parameters, possibly corrupt.")), MaxLegacySurplusMessages);
+        QCOMPARE(w->document()->count(), 0);
+        // More grid lines than a grid list may hold: refused, nothing changes.
+        editedDocument();
+        m_messages.clear();
+        QVERIFY(writeFile(path(QStringLiteral("long.ty2")), "64,48\n" + QByteArray("1,1\n").repeated(MaxGridListGrids + 1)));
+        w->LoadFile(path(QStringLiteral("long.ty2")));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be opened.")});
+        compareDocuments(Snapshot::of(w), before);
+        QVERIFY(!w->lastLoadOk);
     }
 
     void emptyLegacyFileChangesNoSetting()
