@@ -291,6 +291,16 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), files);
     }
 
+    void suggestedListNameIsNeverAPath()
+    {
+        editedDocument();
+        CanvasSettings c = w->document()->canvas();
+        c.canvasName = QStringLiteral("../etc/x\x01\ny \"<&>\"");
+        w->document()->setCanvas(c);
+        w->SaveFileXml(false); // cancelled
+        QCOMPARE(m_suggested, QStringList{QStringLiteral("Grid List ..etcxy \"<&>\".ty3")});
+    }
+
     void saveDefaultAndStartUp()
     {
         editedDocument();
