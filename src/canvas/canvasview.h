@@ -33,6 +33,9 @@ CompositionInputs currentCompositionInputs(Window1 *w);
 bool renderGridIfStale(Window1 *w, int index);
 // True when row index's picture was rendered from the inputs the row has now.
 bool rowPictureIsCurrent(Window1 *w, int index);
+// Renders the given rows, several at once on the thread pool, and stores
+// each result as BuildGrid does.
+void renderGrids(Window1 *w, const QList<int> &rows);
 
 class CanvasView : public QObject
 {

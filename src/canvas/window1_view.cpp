@@ -119,6 +119,8 @@ void markRendered(Window1 *w, int index, quint64 key)
 }
 
 
+} // namespace
+
 // Renders the given grids. They are independent of one another, so several
 // are rendered at once on the thread pool (one at a time in debug mode,
 // whose log is kept on the main thread and in order).
@@ -141,6 +143,8 @@ void renderGrids(Window1 *w, const QList<int> &rows)
         w->BuildGrid(i);
     }
 }
+
+namespace {
 
 // Renders row index unless its picture is current; either way the shown
 // grid is then up to date and no re-render is pending.

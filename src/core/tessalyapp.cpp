@@ -131,9 +131,13 @@ void TessalyApp::Event_Opening()
     // 8. The main window, with the default grid list when there is one.
     Window1 *main = Window1::instance();
     main->show();
-    if (QFileInfo::exists(m_defaultFile))
+    if (QFileInfo::exists(m_defaultFile)) {
         main->LoadFileXml(m_defaultFile);
-    else
+        // A default list that could not be read is kept before "Save
+        // Default list" can write that name again.
+        if (!main->lastLoadOk)
+            keepBackupCopy(m_defaultFile);
+    } else
         debugLog(QStringLiteral("No default file"));
 }
 

@@ -324,9 +324,14 @@ private slots:
         app()->newChanges = true;
         Window1::instance()->lastSaveOk = true; // a stale value must not count
         m_answers << MessageAnswer::Action;
+        const QString saved = QDir(m_dir->path()).filePath(QStringLiteral("saved.ty3"));
+        Services::setSaveFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return saved; });
         const bool goOn = app()->checkChanges();
+        Services::setSaveFileHandler({});
         QCOMPARE(goOn, Window1::instance()->lastSaveOk);
         QCOMPARE(app()->newChanges, !goOn);
+        QVERIFY(goOn);
+        QVERIFY(QFile::exists(saved));
     }
 
     void escapeMeansCancel()
@@ -364,7 +369,13 @@ private slots:
         QFETCH(QStringList, expectedMessages);
         app()->newChanges = dirty;
         m_answers << MessageAnswer::Cancel; // keep the document
-        app()->Event_DocumentOpened(QDir(m_dir->path()).filePath(name));
+        const QString path = QDir(m_dir->path()).filePath(name);
+        QFile grids(path);
+        QVERIFY(grids.open(QIODevice::WriteOnly));
+        grids.write("<gridList><canvas outH=\"64\" outV=\"48\"><grid tileX=\"4\" tileY=\"4\" cols=\"2\" "
+                    "rows=\"2\"/></canvas></gridList>");
+        grids.close();
+        app()->Event_DocumentOpened(path);
         QCOMPARE(messages(), expectedMessages);
         QCOMPARE(app()->newChanges, dirty);
         QVERIFY(Window1::instance()->isVisible());
