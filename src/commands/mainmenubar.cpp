@@ -2,6 +2,7 @@
 
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "liveoutput/window2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,8 @@ void bindCommands()
         if (Window1 *w = mainWindow())
             w->canvasGridSelect(1);
     });
+    bind("FileOutput", [] { Window2::openLiveOutput(); });
+    bind("FileFullscreenOutput", [] { Window2::fullScreenOutput(); });
 }
 
 void ensureItems()
