@@ -268,6 +268,9 @@ void Window2::Event_Opening()
 void Window2::Event_Closing()
 {
     m_closed = true;
+    // From here on the accessor makes a fresh window.
+    if (theWindow() == this)
+        theWindow() = nullptr;
     DrawTimer->stop();
     m_resizeSettle->stop();
     if (Window1 *main = mainWindow()) {
