@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -359,6 +360,7 @@ void Window2::DrawTimer_Action()
 
     const qint64 shownKey = m_shown.canvasKey;
     const QSize shownSize = m_shown.size;
+    const QRect oldBars[2] = {m_shown.bars[0], m_shown.bars[1]};
     m_lastRefresh = QRect();
     if (!m_worker->takeFrame(m_shown))
         return;
@@ -367,15 +369,23 @@ void Window2::DrawTimer_Action()
     if (whole) {
         m_lastRefresh = Canvas1->rect();
         Canvas1->update();
-    } else {
-        // The grid's rectangle, from frame pixels back to window units.
-        const qreal ratio = devicePixelRatioF();
-        const QRectF r(rules.area.x() / ratio, rules.area.y() / ratio, rules.area.width() / ratio,
-                       rules.area.height() / ratio);
-        m_lastRefresh = r.toAlignedRect() & Canvas1->rect();
-        if (!m_lastRefresh.isEmpty())
-            Canvas1->update(m_lastRefresh);
+        return;
     }
+    // The grid's rectangle, and wherever the bars were or are now (a frame
+    // drawn before the selection changed has them outside it), from frame
+    // pixels back to window units.
+    const qreal ratio = devicePixelRatioF();
+    const auto toWindow = [ratio](const QRect &r) {
+        return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    };
+    QRegion region(toWindow(rules.area) & Canvas1->rect());
+    for (const QRect &bars : {oldBars[0], oldBars[1], m_shown.bars[0], m_shown.bars[1]}) {
+        if (!bars.isEmpty() && !rules.area.contains(bars))
+            region += toWindow(bars) & Canvas1->rect();
+    }
+    m_lastRefresh = region.boundingRect();
+    if (!region.isEmpty())
+        Canvas1->update(region);
 }
 
 void Window2::handOverCanvas()

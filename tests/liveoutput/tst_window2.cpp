@@ -277,6 +277,13 @@ void TestWindow2::refreshFollowsTheSelection()
     QTRY_VERIFY(runOf(o->shownFrame(), 80, Qt::red).first >= 100);
     const QPair<int, int> bar = runOf(o->shownFrame(), 80, Qt::red);
     QVERIFY(bar.first + bar.second <= 180 + 2);
+    // What the window shows: no bar left behind outside the grid by the
+    // frames from before the selection.
+    QTest::qWait(100);
+    const QImage shown = o->screen()->grabWindow(o->winId()).toImage();
+    QCOMPARE(shown.size(), QSize(600, 400));
+    QCOMPARE(runOf(shown, 300, Qt::red).first, -1);
+    QCOMPARE(runDown(shown, 400, Qt::green).first, -1);
     // No selection: whole repaints, prevGrid kept.
     w->GridsList->clearSelection();
     QTRY_COMPARE(o->lastRefresh(), o->rect());
