@@ -172,8 +172,9 @@ Window2::~Window2()
 
 QSize Window2::deviceSize() const
 {
+    // The drawing area fills the window.
     const qreal ratio = devicePixelRatioF();
-    return QSize(qRound(Canvas1->width() * ratio), qRound(Canvas1->height() * ratio));
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
 QWindow *Window2::ensureHandle()
@@ -442,6 +443,7 @@ void Window2::Event_Resized()
 void Window2::restartThread()
 {
     // One worker for the window's life: a new size only remakes its frame.
+    Canvas1->setGeometry(rect());
     m_frameSize = deviceSize();
     if (m_worker)
         m_worker->setInputs(currentInputs());

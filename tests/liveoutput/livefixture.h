@@ -8,7 +8,11 @@
 #include "document/window1.h"
 #include "liveoutput/window2.h"
 
+#include "core/sharedcontrols.h"
+
 #include <QCheckBox>
+#include <QSlider>
+#include <QTableView>
 #include <QImage>
 #include <QTest>
 
