@@ -25,15 +25,11 @@ inline void quietServices(const QString &dataFolder)
     Services::setAltKeyOverride(false);
 }
 
-// The main window, shown, with a small first grid so renders stay quick.
+// The main window, shown, with a small first grid: renders stay quick and
+// on the main thread (the thread sanitizer cannot see the renderer's pool).
 inline Window1 *shownMainWindow()
 {
     Window1 *w = Window1::instance();
-    if (!w->isVisible()) {
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            return nullptr;
-    }
     GridDocument *d = w->document();
     d->setCellText(0, ColTileX, QStringLiteral("20"));
     d->setCellText(0, ColTileY, QStringLiteral("20"));
@@ -41,6 +37,11 @@ inline Window1 *shownMainWindow()
     d->setCellText(0, ColRows, QStringLiteral("3"));
     d->setCellText(0, ColOffsetX, QStringLiteral("100"));
     d->setCellText(0, ColOffsetY, QStringLiteral("50"));
+    if (!w->isVisible()) {
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+    }
     w->BuildGrid(0);
     return w;
 }

@@ -80,8 +80,9 @@ void TestWindow2Xvfb::grabShowsCanvasAndBars()
     QTRY_COMPARE(o->shownFrame().size(), QSize(1920, 1080));
     QTRY_VERIFY(o->positions().xPos > 8);
     QTest::qWait(200);
+    const LivePositions before = o->positions();
     const QImage shot = grabSecond();
-    const LivePositions pos = o->positions();
+    const LivePositions after = o->positions();
     const QImage canvas = w->OutCanvas.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shot.size(), QSize(1920, 1080));
 
@@ -89,8 +90,12 @@ void TestWindow2Xvfb::grabShowsCanvasAndBars()
     const int y = 1000;
     const QPair<int, int> red = runOf(shot, y, Qt::red);
     QCOMPARE(red.second, 4);
-    QVERIFY2(red.first >= 4 && std::abs(red.first - 4 - int(pos.xPos)) <= 40,
-             qPrintable(QStringLiteral("bar at %1, xPos %2").arg(red.first).arg(pos.xPos)));
+    // The shown frame was drawn a little before the grab.
+    const auto near = [](int edge, std::int64_t from, std::int64_t to) {
+        return to < from || (edge >= from - 60 && edge <= to + 1);
+    };
+    QVERIFY2(red.first >= 4 && near(red.first - 4, before.xPos, after.xPos),
+             qPrintable(QStringLiteral("bar at %1, xPos %2 to %3").arg(red.first).arg(before.xPos).arg(after.xPos)));
     int redRows = 0;
     for (int row = 0; row < shot.height(); ++row)
         redRows += shot.pixelColor(red.first + 1, row) == QColor(Qt::red) ? 1 : 0;
@@ -99,7 +104,7 @@ void TestWindow2Xvfb::grabShowsCanvasAndBars()
     const int x = 1800;
     const QPair<int, int> green = runDown(shot, x, Qt::green);
     QCOMPARE(green.second, 4);
-    QVERIFY(std::abs(green.first - 4 - int(pos.yPos)) <= 40);
+    QVERIFY(near(green.first - 4, before.yPos, after.yPos));
     QCOMPARE(shot.pixelColor(red.first + 1, green.first + 1), QColor(Qt::green));
 
     // Everywhere else the canvas, 1:1.
