@@ -419,6 +419,17 @@ bool Window2::workerRunning() const
     return m_worker && m_worker->running();
 }
 
+LiveWorker::Stats Window2::workerStats() const
+{
+    return m_worker ? m_worker->stats() : LiveWorker::Stats{};
+}
+
+void Window2::resetWorkerStats()
+{
+    if (m_worker)
+        m_worker->resetStats();
+}
+
 // ---- Window events -----------------------------------------------------------
 
 bool Window2::Event_KeyDown(int key)

@@ -66,6 +66,9 @@ public:
     // The worker's bar positions; (0, 0) without a worker.
     LivePositions positions() const;
     bool workerRunning() const;
+    // The worker's frame count and lateness (for the benchmark).
+    LiveWorker::Stats workerStats() const;
+    void resetWorkerStats();
     // The area the last tick asked to repaint, in window units (empty: none).
     QRect lastRefresh() const { return m_lastRefresh; }
     // The screen the window was placed on.
