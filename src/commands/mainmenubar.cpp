@@ -4,6 +4,7 @@
 #include "document/window1.h"
 #include "ledtypes/ledtypeeditor.h"
 #include "ledtypes/ledtypeeditor.h"
+#include "liveoutput/window2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +197,8 @@ void bindCommands()
         if (Window1 *w = mainWindow())
             w->canvasGridSelect(1);
     });
+    bind("FileOutput", [] { Window2::openLiveOutput(); });
+    bind("FileFullscreenOutput", [] { Window2::fullScreenOutput(); });
 }
 
 void ensureItems()

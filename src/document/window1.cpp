@@ -8,6 +8,7 @@
 #include "document/edgelocks.h"
 #include "document/formcontrols.h"
 #include "gridlist/gridlistview.h"
+#include "liveoutput/window2.h"
 
 #include <algorithm>
 
@@ -698,8 +699,9 @@ void Window1::Event_Closing()
 {
     if (QAction *close = FileClose())
         close->setVisible(false);
-    // The live output window, once the program has one, closes here too
-    // (while OutputIsOpen); its own closing stops its drawing.
+    // The live output closes first; its own closing stops its drawing.
+    if (OutputIsOpen && Window2::exists())
+        Window2::instance()->close();
     QCoreApplication::quit();
 }
 

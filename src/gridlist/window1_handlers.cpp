@@ -11,6 +11,7 @@
 #include "document/formcontrols.h"
 #include "document/window1.h"
 #include "gridlist/evaluatorui.h"
+#include "liveoutput/window2.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -191,9 +192,18 @@ void Window1::Resizer2_MouseEnter()
     Resizer2->setCursor(Qt::SizeVerCursor);
 }
 
-// The live output reads the sliders when it is open.
-void Window1::SpeedSlide_ValueChanged() {}
-void Window1::SizeSlide_ValueChanged() {}
+// The sliders reach an open live output only; it reads them when it opens.
+void Window1::SpeedSlide_ValueChanged()
+{
+    if (Window2::exists())
+        Window2::instance()->speed = SpeedSlide->value();
+}
+
+void Window1::SizeSlide_ValueChanged()
+{
+    if (Window2::exists())
+        Window2::instance()->size = SizeSlide->value();
+}
 
 void Window1::GridsList_Opening()
 {
@@ -290,8 +300,10 @@ void Window1::updateTime_Action()
         app->StartCheck();
 }
 
-// The live output window comes with its own part of the program.
-void Window1::LiveBtn_Action() {}
+void Window1::LiveBtn_Action()
+{
+    Window2::toggleLiveOutput();
+}
 
 void Window1::optionTimer1_KeyDown()
 {
