@@ -3,7 +3,6 @@
 #include "core/tessalyapp.h"
 #include "document/window1.h"
 #include "ledtypes/ledtypeeditor.h"
-#include "ledtypes/ledtypeeditor.h"
 #include "liveoutput/window2.h"
 
 #include <QAction>
@@ -151,7 +150,6 @@ void bindCommands()
         if (Window1 *w = mainWindow())
             w->svgExport();
     });
-    bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
     bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
     bind("FileClose", [] {
         if (QWidget *front = QApplication::activeWindow())
