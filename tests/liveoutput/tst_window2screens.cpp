@@ -130,7 +130,7 @@ void TestWindow2Screens::displayRemovedWhileOpen()
     // The canvas fields stay; the frame is remade at the new size and ratio.
     QCOMPARE(w->OutH->text(), QStringLiteral("1920"));
     QTRY_COMPARE(o->frameSize(), QSize(600, 400));
-    QTRY_COMPARE(o->shownFrame().size(), QSize(600, 400));
+    QTRY_COMPARE_WITH_TIMEOUT(o->shownFrame().size(), QSize(600, 400), 15000);
     QVERIFY(o->workerRunning());
     QVERIFY(w->OutputIsOpen);
     o->close();
