@@ -211,6 +211,7 @@ public:
 
     // ---- Files (files/) ----
     bool lastSaveOk = false; // set by SaveFileXml: true when the file was written
+    bool lastLoadOk = true;  // set by LoadFileXml: true when a file was read into the document
     void LoadFileXml(const QString &path = QString());
     void LoadFile(const QString &path = QString());
     void SaveFileXml(bool asDefault);
