@@ -98,9 +98,8 @@ void DropWell::paintEvent(QPaintEvent *)
     QPainter p(this);
     const auto *prefs = qobject_cast<PrefsWindow *>(window());
     if (prefs && !prefs->dropImage.isNull()) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The well is cleared to the window's background beneath (the
+        // placeholder is not drawn), then the preview goes on.
         p.drawImage(previewOrigin(prefs->dropImage.size(), size()), prefs->dropImage);
     } else {
         p.drawImage(QPointF(0, 0), projectPicture(ProjectPicture::DropLogo));
