@@ -177,13 +177,21 @@ bool MenuCommands::_FileFullscreenOutput_Action()
     if (!out)
         return true;
     out->showFullScreen();
+    matchCanvasToOutput(out);
+    return true;
+}
+
+void MenuCommands::matchCanvasToOutput(QWidget *output)
+{
+    Window1 *w = mainWindow();
+    if (!w || !output)
+        return;
     // The size of the screen the output fills, in device pixels: the window's
     // own size lags behind while the window system switches it.
-    QScreen *screen = out->screen();
+    QScreen *screen = output->screen();
     if (!screen)
-        return true;
+        return;
     const QSize pixels = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    // Matching the display is not an edit of the document.
     TessalyApp *app = App();
     const bool changed = app ? app->newChanges : false;
     CanvasSettings canvas = w->document()->canvas();
@@ -193,7 +201,6 @@ bool MenuCommands::_FileFullscreenOutput_Action()
     w->OutCanvasUpdate(false);
     if (app)
         app->newChanges = changed;
-    return true;
 }
 
 bool MenuCommands::_FileLEDtypeeditor_Action()

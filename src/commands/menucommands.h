@@ -61,6 +61,11 @@ public:
     static void showLiveOutput();
     // The open live output window, or nullptr.
     static QWidget *liveOutputWindow();
+    // Fullscreen Output's second half: the canvas takes the size, in device
+    // pixels, of the screen the output window stands on, and is composed
+    // again. Matching the display is not an edit: the unsaved-changes flag
+    // stays as it was.
+    static void matchCanvasToOutput(QWidget *output);
 };
 
 } // namespace tessaly

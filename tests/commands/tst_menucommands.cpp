@@ -16,6 +16,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,6 +64,8 @@ private slots:
     void afterEffectsQuestion_data();
     void afterEffectsQuestion();
     void fullscreenWithoutOutputDoesNothing();
+    void canvasTakesTheOutputScreenSize();
+    void onlyWindowsCount();
     void aboutTwiceGivesOneWindow();
     void closeHidesItselfAtOneWindow();
     void frontmostIsTheLastActivated();
@@ -310,6 +316,55 @@ void TestMenuCommands::fullscreenWithoutOutputDoesNothing()
     QCOMPARE(w->document()->canvas().outH, before.outH);
     QCOMPARE(w->document()->canvas().outV, before.outV);
     QVERIFY(!App()->newChanges);
+}
+
+void TestMenuCommands::canvasTakesTheOutputScreenSize()
+{
+    // The screen's size in device pixels, whatever size the window has yet.
+    QWidget output;
+    output.resize(300, 200);
+    output.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&output));
+    QScreen *screen = output.screen();
+    const QSize expected = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    for (const bool changes : {false, true}) {
+        CanvasSettings small = w->document()->canvas();
+        small.outH = QStringLiteral("640");
+        small.outV = QStringLiteral("480");
+        w->document()->setCanvas(small);
+        App()->newChanges = changes;
+        MenuCommands::matchCanvasToOutput(&output);
+        QCOMPARE(w->document()->canvas().outH, QString::number(expected.width()));
+        QCOMPARE(w->document()->canvas().outV, QString::number(expected.height()));
+        QCOMPARE(w->OutH->text(), QString::number(expected.width()));
+        QCOMPARE(w->OutCanvas.size(), expected);
+        QCOMPARE(App()->newChanges, changes);
+    }
+    CanvasSettings back = w->document()->canvas();
+    back.outH = QStringLiteral("1920");
+    back.outV = QStringLiteral("1080");
+    w->document()->setCanvas(back);
+}
+
+void TestMenuCommands::onlyWindowsCount()
+{
+    const int base = WindowStack::windowCount();
+    QMessageBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QMenu menu;
+    menu.addAction(QStringLiteral("x"));
+    menu.popup(QPoint(10, 10));
+    QWidget hidden; // a window not shown, like the unused debug window
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    QCOMPARE(WindowStack::windowCount(), base);
+    QVERIFY(!WindowStack::countsAsWindow(&box));
+    QVERIFY(!WindowStack::countsAsWindow(&menu));
+    QVERIFY(!WindowStack::countsAsWindow(&hidden));
+    QWidget real;
+    real.show();
+    QCOMPARE(WindowStack::windowCount(), base + 1);
 }
 
 void TestMenuCommands::aboutTwiceGivesOneWindow()
