@@ -43,11 +43,44 @@ std::function<bool()> &weightWarningHook()
     return hook;
 }
 
+// Set once the program is asked to quit: the windows then close one by
+// one, the main window among them.
+bool &quitting()
+{
+    static bool q = false;
+    return q;
+}
+
+// Sees the application's Quit before the application closes the windows.
+class QuitWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            quitting() = true;
+        return false;
+    }
+};
+
+void watchForQuit()
+{
+    static QPointer<QuitWatcher> watcher;
+    quitting() = false;
+    if (watcher || !QCoreApplication::instance())
+        return;
+    watcher = new QuitWatcher(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watcher);
+}
+
 // The main window while it is open; nullptr while it closes or is gone (the
 // program is quitting), so that nothing recreates or redraws it.
 Window1 *openMainWindow()
 {
-    if (!Window1::exists())
+    if (quitting() || !Window1::exists())
         return nullptr;
     Window1 *w = Window1::instance();
     return w->isVisible() ? w : nullptr;
@@ -144,6 +177,7 @@ PrefsWindow::PrefsWindow()
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(ContentSize);
+    watchForQuit();
     CreateControls();
     WindowStack::addSecondary(this);
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessaly;
 
@@ -477,12 +478,26 @@ void TestPrefsWindow::closingDuringQuitLeavesTheMainWindow()
     p->logoIndex->setText(QStringLiteral("3"));
     const QImage sentinel = filled(3, 3, Qt::green);
     w->icon = sentinel;
-    w->hide(); // the main window closed first
-    p->close();
+    // Exit: the main window closes, which quits the program, and the
+    // application then closes every window while the main one is closing.
+    QTimer::singleShot(0, w, [this] { w->close(); });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
     QTRY_VERIFY(!PrefsWindow::exists());
     QCOMPARE(prefFile().value("icon"), QJsonValue(3)); // saved
     QCOMPARE(w->icon, sentinel);                        // logo left alone
+    QVERIFY(Window1::exists());
     QCOMPARE(Window1::instance(), w);
+
+    // A main window that is already gone from the screen is left alone too.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    p = open();
+    QVERIFY(p);
+    w->hide();
+    p->close();
+    QTRY_VERIFY(!PrefsWindow::exists());
+    QCOMPARE(w->icon, sentinel);
 }
 
 void TestPrefsWindow::pictureDropOnlyPreviews()
