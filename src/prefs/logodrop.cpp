@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -93,6 +94,11 @@ LogoPicture readLogoPng(const QByteArray &bytes)
 LogoPicture readLogoPngFile(const QString &path)
 {
     LogoPicture out;
+    // Only a plain file: a pipe or device named .png would block or never end.
+    if (!QFileInfo(path).isFile()) {
+        out.error = QStringLiteral("The file could not be opened.");
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("The file could not be opened.");

@@ -3,6 +3,7 @@
 #include "prefs/logodrop.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
@@ -61,6 +62,7 @@ private slots:
     void readsAPng();
     void refuses_data();
     void refuses();
+    void readsFilesOnly();
 };
 
 void TestLogoDrop::scale_data()
@@ -153,6 +155,18 @@ void TestLogoDrop::refuses()
         QCOMPARE(logo.error, error);
     QVERIFY(logo.base64.isEmpty());
     QVERIFY(logo.picture.isNull());
+}
+
+void TestLogoDrop::readsFilesOnly()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(filled(9, 7, Qt::blue).save(png, "PNG"));
+    QCOMPARE(readLogoPngFile(png).picture.size(), QSize(9, 7));
+    QCOMPARE(readLogoPngFile(dir.filePath(QStringLiteral("missing.png"))).error,
+             QStringLiteral("The file could not be opened."));
+    QCOMPARE(readLogoPngFile(dir.path()).error, QStringLiteral("The file could not be opened."));
+    QCOMPARE(readLogoPngFile(QStringLiteral("/dev/zero")).error, QStringLiteral("The file could not be opened."));
 }
 
 QTEST_GUILESS_MAIN(TestLogoDrop)
