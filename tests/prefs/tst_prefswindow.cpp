@@ -603,7 +603,7 @@ void TestPrefsWindow::refusedDrops()
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file.endsWith(QLatin1String(".png")) ? QByteArray("\x89PNG\r\n\x1a\nbroken", 16)
+        f.write(file.endsWith(QLatin1String(".png")) ? QByteArray("\x89PNG\r\n\x1a\nbroken", 14)
                                                      : QByteArray("some text\n"));
     }
     PrefsWindow *p = open();
