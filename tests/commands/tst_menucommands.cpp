@@ -69,6 +69,7 @@ private slots:
     void aboutTwiceGivesOneWindow();
     void closeHidesItselfAtOneWindow();
     void frontmostIsTheLastActivated();
+    void debugWindowSharesTheActivationHandler();
 
 private:
     QTemporaryDir m_dir;
@@ -418,6 +419,22 @@ void TestMenuCommands::frontmostIsTheLastActivated()
     QVERIFY(other.isVisible());
     QCOMPARE(WindowStack::windowCount(), 2);
     QVERIFY(item("FileClose")->isVisible());
+}
+
+void TestMenuCommands::debugWindowSharesTheActivationHandler()
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(!item("FileClose")->isVisible());
+    debugWindow *debug = debugWindow::instance();
+    debug->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(debug));
+    QVERIFY(item("FileClose")->isVisible());
+    QVERIFY(debug->actions().contains(item("FileClose")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(!item("FileClose")->isVisible());
+    debug->close();
 }
 
 int main(int argc, char **argv)
