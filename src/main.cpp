@@ -1,3 +1,4 @@
+#include "commands/menucommands.h"
 #include "core/tessalyapp.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 {
     std::set_terminate(reportTermination);
     tessaly::TessalyApp app(argc, argv);
+    tessaly::MenuCommands::_ApplicationAddMenuHandlers();
 
     // Files named on the command line are documents handed over by the system.
     QStringList documents;

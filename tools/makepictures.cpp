@@ -452,8 +452,10 @@ void appStrap()
                             QColor(0x20, 0xC0, 0xC0), QColor(0xC0, 0x20, 0xC0), QColor(0xE0, 0xD0, 0x20)};
     for (int i = 0; i < 6; ++i)
         p.fillRect(QRect(14 + (i % 3) * 22, 14 + (i / 3) * 34, 20, 32), tiles[i]);
-    fitText(p, QRectF(96, 8, 240, 56), QStringLiteral("Tessaly"), sans(true), Qt::white);
-    fitText(p, QRectF(98, 64, 236, 20), QStringLiteral("LED screen test pattern generator"), sans(),
+    // The About window lays its name, version and year labels over the
+    // middle of the banner (x 130 to 247, y 12 to 70): leave that free and
+    // keep the line below them.
+    fitText(p, QRectF(130, 72, 206, 18), QStringLiteral("LED screen test pattern generator"), sans(),
             QColor(0xDC, 0xB4, 0x22));
     p.end();
     save(img, QStringLiteral("AppStrap.png"));

@@ -1,16 +1,12 @@
 #include "commands/mainmenubar.h"
 
-#include "core/tessalyapp.h"
-#include "document/window1.h"
-#include "ledtypes/ledtypeeditor.h"
-#include "liveoutput/window2.h"
+#include "commands/menucommands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
-#include <QTableView>
 
 namespace tessaly {
 
@@ -104,99 +100,17 @@ QAction *makeItem(const ItemDef &def)
     return a;
 }
 
-Window1 *mainWindow()
-{
-    return Window1::exists() ? Window1::instance() : nullptr;
-}
-
-bool mayGoOn()
-{
-    TessalyApp *app = App();
-    return !app || app->checkChanges();
-}
-
-// The commands that the main window already offers.
+// Every item runs the command bound to its name (menucommands.h).
 void bindCommands()
 {
-    auto bind = [](const char *name, auto fn) {
-        QObject::connect(MainMenuBar::item(QString::fromLatin1(name)), &QAction::triggered, qApp, fn);
-    };
-    bind("FileOpenXML", [] {
-        if (mayGoOn())
-            if (Window1 *w = mainWindow())
-                w->LoadFileXml();
-    });
-    bind("FileSaveXML", [] {
-        if (Window1 *w = mainWindow())
-            w->SaveFileXml(false);
-    });
-    bind("FileSaveDefault", [] {
-        if (Window1 *w = mainWindow())
-            w->SaveFileXml(true);
-    });
-    bind("saveGridCanvasMenu", [] {
-        if (Window1 *w = mainWindow()) {
-            if (w->GorC)
-                w->saveCanvas();
-            else
-                w->saveGrid();
-        }
-    });
-    bind("ExportResolumeExport", [] {
-        if (Window1 *w = mainWindow())
-            w->ResolumeExport();
-    });
-    bind("svgExportMenu", [] {
-        if (Window1 *w = mainWindow())
-            w->svgExport();
-    });
-    bind("FileLEDTypeEditor", [] { ledTypeEditor::showEditor(); });
-    bind("FileClose", [] {
-        if (QWidget *front = QApplication::activeWindow())
-            front->close();
-    });
-    bind("FileQuit", [] {
-        if (!mayGoOn())
-            return;
-        if (Window1 *w = mainWindow())
-            w->close();
-        else
-            QCoreApplication::quit();
-    });
-    bind("ViewZoomIn", [] {
-        if (Window1 *w = mainWindow())
-            w->zoomIn();
-    });
-    bind("ViewZoomOut", [] {
-        if (Window1 *w = mainWindow())
-            w->zoomOut();
-    });
-    bind("ViewFitHeight", [] {
-        if (Window1 *w = mainWindow())
-            w->FitV();
-    });
-    bind("ViewFitWidth", [] {
-        if (Window1 *w = mainWindow())
-            w->FitH();
-    });
-    bind("View11", [] {
-        if (Window1 *w = mainWindow())
-            w->OnetoOne();
-    });
-    bind("deSelect", [] {
-        if (Window1 *w = mainWindow())
-            w->GridsList->clearSelection();
-    });
-    bind("ViewGrid", [] {
-        if (Window1 *w = mainWindow())
-            w->canvasGridSelect(0);
-    });
-    bind("ViewCanvas", [] {
-        if (Window1 *w = mainWindow())
-            w->canvasGridSelect(1);
-    });
-    bind("FileOutput", [] { Window2::openLiveOutput(); });
-    bind("FileFullscreenOutput", [] { Window2::fullScreenOutput(); });
+    MenuCommands::_ApplicationAddMenuHandlers();
+    for (const auto &a : std::as_const(shared().ordered)) {
+        QAction *item = a;
+        if (!item || item->isSeparator())
+            continue;
+        QObject::connect(item, &QAction::triggered, qApp,
+                         [item] { MenuCommands::dispatch(item->objectName()); });
+    }
 }
 
 void ensureItems()

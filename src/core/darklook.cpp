@@ -7,12 +7,12 @@
 
 namespace tessaly {
 
-void applyDarkLook(QWidget *window)
+void applyDarkLook(QWidget *window, const QColor &colour)
 {
     if (!window || Services::isDarkMode())
         return;
     QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, darkLookColour());
+    pal.setColor(QPalette::Window, colour);
     window->setPalette(pal);
     window->setAutoFillBackground(true);
 }

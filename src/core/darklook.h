@@ -12,7 +12,8 @@ namespace tessaly {
 // The windows' own background colour.
 inline QColor darkLookColour() { return QColor(0x51, 0x53, 0x52); }
 
-// Gives a window the dark background unless the system is dark already.
-void applyDarkLook(QWidget *window);
+// Gives a window the dark background (or the colour given) unless the system
+// is dark already.
+void applyDarkLook(QWidget *window, const QColor &colour = darkLookColour());
 
 } // namespace tessaly

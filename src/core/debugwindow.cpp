@@ -1,10 +1,9 @@
 #include "core/debugwindow.h"
 
+#include "commands/windowstack.h"
 #include "core/debuglog.h"
 #include "document/window1.h"
 
-#include <QAction>
-#include <QEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -58,6 +57,8 @@ debugWindow::debugWindow()
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(238, 20, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, &debugWindow::PushButton1_Pressed);
+    // Activation shows File > Close, shared with the other secondary windows.
+    WindowStack::addSecondary(this);
 }
 
 debugWindow::~debugWindow()
@@ -80,13 +81,6 @@ void debugWindow::resizeEvent(QResizeEvent *event)
     listbox1->setGeometry(20, 51, std::max(0, width() - 40), std::max(0, height() - 71));
 }
 
-void debugWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activated();
-}
-
 void debugWindow::Event_Opening()
 {
     if (!Window1::exists())
@@ -94,14 +88,6 @@ void debugWindow::Event_Opening()
     const QWidget *main = Window1::instance();
     const QRect frame = main->frameGeometry();
     move(frame.x() + frame.width(), frame.y());
-}
-
-void debugWindow::Event_Activated()
-{
-    if (!Window1::exists())
-        return;
-    if (QAction *close = Window1::instance()->FileClose())
-        close->setVisible(true);
 }
 
 void debugWindow::PushButton1_Pressed()

@@ -27,13 +27,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     debugWindow();
     ~debugWindow() override;
     void Event_Opening();
-    void Event_Activated();
     void PushButton1_Pressed();
 };
 

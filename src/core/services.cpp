@@ -58,7 +58,8 @@ MessageAnswer showMessage(const MessageRequest &r, QWidget *parent)
     if (!r.alternateCaption.isEmpty())
         alternate = box.addButton(r.alternateCaption, QMessageBox::DestructiveRole);
     if (r.cancelShown)
-        cancel = box.addButton(QMessageBox::Cancel);
+        cancel = r.cancelCaption.isEmpty() ? box.addButton(QMessageBox::Cancel)
+                                           : box.addButton(r.cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     if (cancel)
         box.setEscapeButton(cancel);

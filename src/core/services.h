@@ -27,6 +27,7 @@ struct MessageRequest
     bool cancelShown = false;                      // a "Cancel" button
     QString alternateCaption;                      // empty: no third button
     bool alternateIsCancel = false;                // Esc presses the alternate button
+    QString cancelCaption;                         // the cancel button's text; empty: "Cancel"
 };
 
 enum class MessageAnswer { Action, Alternate, Cancel };

@@ -1,5 +1,7 @@
 #include "liveoutput/window2.h"
 
+#include "commands/menucommands.h"
+
 #include "canvas/canvasview.h"
 #include "canvas/editorcanvas.h"
 #include "commands/mainmenubar.h"
@@ -109,8 +111,7 @@ void Window2::fullScreenOutput()
     w->showFullScreen();
     // The window system may size the window later (or never without a window
     // manager): the canvas takes the screen's size.
-    w->setCanvasSize(screen->geometry().size() * screen->devicePixelRatio());
-    main->OutCanvasUpdate(false);
+    MenuCommands::matchCanvasToOutput(w);
     if (main->Canvas1)
         main->Canvas1->update();
 }

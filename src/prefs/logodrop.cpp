@@ -1,0 +1,116 @@
+#include "prefs/logodrop.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tessaly {
+
+QImage gProportionalScale(const QImage &picture, int width, int height)
+{
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QImage();
+    const double vertical = double(height) / double(picture.height());
+    const double horizontal = double(width) / double(picture.width());
+    const double ratio = std::min(vertical, horizontal);
+    // A side that truncates to nothing still gets one pixel.
+    const int newWidth = std::max(1, int(std::trunc(picture.width() * ratio)));
+    const int newHeight = std::max(1, int(std::trunc(picture.height() * ratio)));
+    QImage out(newWidth, newHeight, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, newWidth, newHeight), picture, QRectF(0, 0, picture.width(), picture.height()));
+    p.end();
+    return out;
+}
+
+QPointF previewOrigin(const QSize &preview, const QSize &well)
+{
+    return QPointF(0, (well.height() - preview.height()) / 2.0);
+}
+
+QByteArray pictureToBase64Png(const QImage &picture)
+{
+    if (picture.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    if (!writer.write(picture))
+        return QByteArray();
+    buffer.close();
+    return png.toBase64();
+}
+
+LogoPicture readLogoPng(const QByteArray &bytes)
+{
+    LogoPicture out;
+    if (bytes.size() > kMaxLogoFileBytes) {
+        out.error = QStringLiteral("The PNG file is larger than 16 MB.");
+        return out;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty()) {
+        out.error = QStringLiteral("The PNG file could not be read.");
+        return out;
+    }
+    if (declared.width() > kMaxLogoSide || declared.height() > kMaxLogoSide) {
+        out.error = QStringLiteral("The picture is %1 x %2 pixels; a logo may be at most %3 x %3.")
+                        .arg(declared.width())
+                        .arg(declared.height())
+                        .arg(kMaxLogoSide);
+        return out;
+    }
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull()) {
+        out.error = QStringLiteral("The PNG file could not be read: %1").arg(reader.errorString());
+        return out;
+    }
+    const QByteArray base64 = pictureToBase64Png(picture);
+    if (base64.isEmpty()) {
+        out.error = QStringLiteral("The picture could not be converted to PNG.");
+        return out;
+    }
+    out.picture = picture;
+    out.base64 = base64;
+    return out;
+}
+
+LogoPicture readLogoPngFile(const QString &path)
+{
+    LogoPicture out;
+    // Only a plain file: a pipe or device named .png would block or never end.
+    if (!QFileInfo(path).isFile()) {
+        out.error = QStringLiteral("The file could not be opened.");
+        return out;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("The file could not be opened.");
+        return out;
+    }
+    // One read, never more than the limit and one byte.
+    const QByteArray bytes = f.read(kMaxLogoFileBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        out.error = QStringLiteral("The file could not be opened.");
+        return out;
+    }
+    return readLogoPng(bytes);
+}
+
+} // namespace tessaly
