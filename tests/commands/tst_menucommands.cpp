@@ -290,10 +290,18 @@ void TestMenuCommands::afterEffectsQuestion()
         asked = r;
         return MessageAnswer(answer);
     });
+    // The export itself asks where to write the script; cancelled, it writes nothing.
+    QStringList scriptDialogs;
+    Services::setSaveFileHandler([&](QWidget *, const QString &, const QString &name, const QString &) {
+        scriptDialogs << name;
+        return QString();
+    });
     w->withGrids = !withGrids;
     DebugLog::instance().setEnabled(true);
     DebugLog::instance().clear();
     item("AEexport")->trigger();
+    QCOMPARE(scriptDialogs.size(), 1);
+    QVERIFY(scriptDialogs.first().endsWith(QStringLiteral(".jsx")));
     DebugLog::instance().setEnabled(false);
     QCOMPARE(asked.title, QStringLiteral("Save with Grids"));
     QCOMPARE(asked.message, QStringLiteral("Would you like to generate a script with the grids included?"));

@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
+#include "document/window1.h"
 #include "ledtypes/ledtypeeditor.h"
 #include "ledtypes/ledtypelistview.h"
 #include "ledtypes/ledtypemodel.h"
@@ -596,6 +597,8 @@ private slots:
     {
         app()->types = typesOf({"A"});
         QVERIFY(!ledTypeEditor::exists());
+        // Menu commands act while the main window is there.
+        QVERIFY(Window1::instance());
         MainMenuBar::item(QStringLiteral("FileLEDTypeEditor"))->trigger();
         QVERIFY(ledTypeEditor::exists());
         ledTypeEditor *w = ledTypeEditor::instance();
