@@ -611,7 +611,7 @@ QAction *Window1::menuItem(const QString &name) const
 
 void Window1::Event_Opening()
 {
-    maxsize = 16000;
+    maxsize = OpenedMaxSize;
     createBuffer();
     bgGrid(Canvas1->width(), Canvas1->height());
     if (!Services::isDarkMode()) {
