@@ -1,5 +1,6 @@
 #include "canvas/composer.h"
 
+#include "core/prefranges.h"
 #include "document/griddocument.h"
 
 #include <QFontMetricsF>
@@ -106,7 +107,7 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
     const QSize picture = g.pictureSize();
     const int w = picture.width();
     const int h = picture.height();
-    const double r = in.prefs.defRasterSize;
+    const double r = kRasterSizeRange.clamp(in.prefs.defRasterSize);
     const int ox = L.origin.x();
     const int oy = L.origin.y();
 
