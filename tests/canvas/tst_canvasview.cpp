@@ -99,6 +99,7 @@ private slots:
     void blankingWithZoomAndScroll();
     void blankingActsOnShownGrid();
     void blankingRefusals();
+    void blankingPastTheDrawnTiles();
     void halfTileSidesReadAlike_data();
     void halfTileSidesReadAlike();
     void viewSwitch();
@@ -683,6 +684,23 @@ void TestCanvasView::blankingRefusals()
     click(QPoint(10, 10), Qt::AltModifier);
     QVERIFY(w->Blank().isEmpty());
     QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::blankingPastTheDrawnTiles()
+{
+    // 4.25 columns (a count only a file gives): four tiles are drawn and a
+    // strip of a quarter tile past them is not. A click in the strip blanks
+    // nothing; one on tile 4 blanks it.
+    addRows({solidGrid(100, 100, "4.25", "2.25")}); // 425 x 225
+    w->mScale = 100;
+    paint();
+    click(QPoint(410, 50), Qt::AltModifier);
+    click(QPoint(50, 210), Qt::AltModifier);
+    click(QPoint(424, 224), Qt::AltModifier);
+    QVERIFY(w->Blank().isEmpty());
+    QVERIFY(!App()->newChanges);
+    click(QPoint(399, 199), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 4, 2, true}}));
 }
 
 void TestCanvasView::halfTileSidesReadAlike_data()
