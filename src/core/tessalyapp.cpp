@@ -118,6 +118,22 @@ void TessalyApp::Event_Opening()
         prefs->Set(QStringLiteral("maskOffset"), 0);
         prefs->Set(QStringLiteral("defRasterSize"), 1);
         debugLog(QStringLiteral("No preference file, created default"));
+        // A file that was there but could not be read: the user is told
+        // where it went before finding the defaults.
+        if (!prefs->backupPath().isEmpty() || prefs->unreadableFileLeft()) {
+            MessageRequest r;
+            r.icon = MessageRequest::Icon::Caution;
+            r.title = QStringLiteral("Preferences");
+            r.message = QStringLiteral("The preferences could not be read.");
+            r.explanation = prefs->unreadableFileLeft()
+                ? QStringLiteral("The file \"%1\" is left as it is; no copy could be made. "
+                                 "The program starts with its default preferences and will not save them.")
+                      .arg(QDir::toNativeSeparators(prefs->filePath()))
+                : QStringLiteral("A copy of the file was kept as \"%1\". "
+                                 "The program starts with its default preferences.")
+                      .arg(QDir::toNativeSeparators(prefs->backupPath()));
+            Services::showMessage(r);
+        }
     }
 
     // 5. The LED type list, 6. the logo.
