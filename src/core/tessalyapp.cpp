@@ -146,6 +146,7 @@ void TessalyApp::Event_Opening()
     // 8. The main window, with the default grid list when there is one.
     Window1 *main = Window1::instance();
     main->show();
+    debugWindow::placeBesideMainWindow();
     if (QFileInfo::exists(m_defaultFile))
         main->LoadFileXml(m_defaultFile);
     else
@@ -156,6 +157,7 @@ void TessalyApp::Event_DocumentOpened(const QString &path)
 {
     Window1 *main = Window1::instance();
     main->show();
+    debugWindow::placeBesideMainWindow();
     main->raise();
     const QString type = fileTypeName(path);
     if (type == GridFileType::ty3().name) {

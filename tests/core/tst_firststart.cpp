@@ -3,6 +3,7 @@
 // a picture of gigabytes (or ended the program) at every start.
 #include "core/datafolder.h"
 #include "core/debuglog.h"
+#include "core/debugwindow.h"
 #include "core/ledtypefile.h"
 #include "core/services.h"
 #include "core/tessalyapp.h"
@@ -60,6 +61,12 @@ private slots:
         for (const QString &line : DebugLog::instance().lines())
             logged = logged || line.contains(QStringLiteral("First LED type Tall (2184x7000) makes a grid larger than 16000"));
         QVERIFY(logged);
+        // The debug window, opened by the first lines before the main window
+        // existed, sits to its right with the top edges level.
+        QVERIFY(debugWindow::exists());
+        debugWindow *debug = debugWindow::instance();
+        const QRect frame = w->frameGeometry();
+        QCOMPARE(debug->frameGeometry().topLeft(), QPoint(frame.x() + frame.width(), frame.y()));
         // The window renders and shows its first grid.
         w->UpdateScreen(true);
         QTRY_VERIFY(!w->document()->rowAt(0).picture.isNull() || !w->OutCanvas.isNull());
