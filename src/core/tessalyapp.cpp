@@ -400,8 +400,17 @@ bool TessalyApp::notify(QObject *receiver, QEvent *event)
 
 bool TessalyApp::event(QEvent *e)
 {
-    if (e->type() == QEvent::Quit)
+    if (e->type() == QEvent::Quit) {
+        // Every window has been asked once here; one that refused (Cancel)
+        // keeps the program running, and Qt's own handling would ask again.
         Event_CancelClosing();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && w->testAttribute(Qt::WA_QuitOnClose)) {
+                e->ignore();
+                return true;
+            }
+        }
+    }
     if (e->type() == QEvent::FileOpen) {
         Event_DocumentOpened(static_cast<QFileOpenEvent *>(e)->file());
         return true;

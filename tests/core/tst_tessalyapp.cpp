@@ -453,6 +453,24 @@ private slots:
         QCOMPARE(m_asked.first().message, QStringLiteral("E\n\na\nb"));
     }
 
+    void quitFromOutsideAsksOnce()
+    {
+        // A quit the window did not start (the desktop logging out, a system
+        // quit request) with unsaved changes: each window is asked once, and
+        // Cancel keeps the program running with its window open.
+        Window1 *main = Window1::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        app()->newChanges = true;
+        m_answers = {MessageAnswer::Cancel, MessageAnswer::Cancel};
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(app(), &quit);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Do you want to save changes to this document before closing?")});
+        QVERIFY(main->isVisible());
+        QVERIFY(app()->newChanges);
+        app()->newChanges = false;
+    }
+
     void cancelClosingClosesEveryWindowOnce()
     {
         QWidget first, second;
