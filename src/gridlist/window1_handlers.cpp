@@ -184,8 +184,7 @@ void Window1::GridsList_Opening()
     if (app && !app->types.isEmpty()) {
         const ledType &t = app->types.first();
         const int limit = std::min(maxsize, OpenedMaxSize);
-        typeFits = t.xSize >= 1 && t.ySize >= 1 && qint64(t.xSize) * FirstCols <= limit
-            && qint64(t.ySize) * FirstRows <= limit;
+        typeFits = t.xSize >= 1 && t.ySize >= 1 && t.xSize <= limit / FirstCols && t.ySize <= limit / FirstRows;
         if (!typeFits) {
             const QString line = QStringLiteral("First LED type ") + t.pn + QStringLiteral(" (") + Str(qint64(t.xSize))
                 + QLatin1Char('x') + Str(qint64(t.ySize)) + QStringLiteral(") makes a grid larger than ")
