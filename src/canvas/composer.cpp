@@ -1,6 +1,7 @@
 #include "canvas/composer.h"
 
 #include "core/prefranges.h"
+#include "render/paintcontext.h"
 #include "document/griddocument.h"
 
 #include <QFontMetricsF>
@@ -89,12 +90,12 @@ QRect textBounds(const Label &label)
     return fm.boundingRect(label.text).translated(label.baseline).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+// Measured with the renderer's rule: n lines (wrapped at blanks, a long word
+// between characters) measure n line steps.
 double textHeightWrapped(const QFont &font, const QString &text, double wrapWidth)
 {
     const QFontMetricsF fm(font, &measureDevice());
-    if (!(wrapWidth > 0) || !std::isfinite(wrapWidth))
-        return fm.height();
-    return fm.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text).height();
+    return PaintContext::stringHeight(fm, text, std::isfinite(wrapWidth) ? wrapWidth : 0);
 }
 
 // The origin cursor's labels of one grid. w and h are where the grid really
