@@ -117,6 +117,9 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
         size = std::max(std::min(w / 12.0, 26.0), 10.0);
     else
         size = std::max(std::min(ty / 5.0, tx / 5.0), 8.0);
+    // Tiles beyond the largest picture side (only from a file) take the
+    // largest picture's label size: their text stays measurable in int.
+    size = std::min(size, MaxPictureSide / 5.0);
     const QFont font = fontAt(in.font, float(size));
 
     L.topLeft.shown = true;
@@ -138,7 +141,11 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
         L.bottomRight.text = QStringLiteral("BR:") + Str(R) + QLatin1Char(',') + Str(B);
         const QFontMetricsF fm(font, &measureDevice());
         const int shift = truncToInt(fm.horizontalAdvance(L.bottomRight.text) + 10 + r);
-        L.bottomRight.baseline = QPointF(double(ox) + w - shift, double(oy) + h - 10 - r);
+        // A grid reaching far past any canvas puts its label there, held
+        // where its bounds still fit an int.
+        constexpr double Far = 4.0 * MaxPictureSide;
+        L.bottomRight.baseline = QPointF(std::clamp(double(ox) + w - shift, -Far, Far),
+                                         std::clamp(double(oy) + h - 10 - r, -Far, Far));
     }
 }
 
