@@ -1,5 +1,7 @@
 #include "canvas/composer.h"
 
+#include "core/prefranges.h"
+#include "render/paintcontext.h"
 #include "document/griddocument.h"
 
 #include <QFontMetricsF>
@@ -88,12 +90,12 @@ QRect textBounds(const Label &label)
     return fm.boundingRect(label.text).translated(label.baseline).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+// Measured with the renderer's rule: n lines (wrapped at blanks, a long word
+// between characters) measure n line steps.
 double textHeightWrapped(const QFont &font, const QString &text, double wrapWidth)
 {
     const QFontMetricsF fm(font, &measureDevice());
-    if (!(wrapWidth > 0) || !std::isfinite(wrapWidth))
-        return fm.height();
-    return fm.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text).height();
+    return PaintContext::stringHeight(fm, text, std::isfinite(wrapWidth) ? wrapWidth : 0);
 }
 
 // The origin cursor's labels of one grid. w and h are where the grid really
@@ -106,7 +108,7 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
     const QSize picture = g.pictureSize();
     const int w = picture.width();
     const int h = picture.height();
-    const double r = in.prefs.defRasterSize;
+    const double r = kRasterSizeRange.clamp(in.prefs.defRasterSize);
     const int ox = L.origin.x();
     const int oy = L.origin.y();
 
@@ -115,6 +117,9 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
         size = std::max(std::min(w / 12.0, 26.0), 10.0);
     else
         size = std::max(std::min(ty / 5.0, tx / 5.0), 8.0);
+    // Tiles beyond the largest picture side (only from a file) take the
+    // largest picture's label size: their text stays measurable in int.
+    size = std::min(size, MaxPictureSide / 5.0);
     const QFont font = fontAt(in.font, float(size));
 
     L.topLeft.shown = true;
@@ -136,7 +141,11 @@ void layoutLabels(RowLayout &L, const GridRow &g, const CompositionInputs &in, b
         L.bottomRight.text = QStringLiteral("BR:") + Str(R) + QLatin1Char(',') + Str(B);
         const QFontMetricsF fm(font, &measureDevice());
         const int shift = truncToInt(fm.horizontalAdvance(L.bottomRight.text) + 10 + r);
-        L.bottomRight.baseline = QPointF(double(ox) + w - shift, double(oy) + h - 10 - r);
+        // A grid reaching far past any canvas puts its label there, held
+        // where its bounds still fit an int.
+        constexpr double Far = 4.0 * MaxPictureSide;
+        L.bottomRight.baseline = QPointF(std::clamp(double(ox) + w - shift, -Far, Far),
+                                         std::clamp(double(oy) + h - 10 - r, -Far, Far));
     }
 }
 

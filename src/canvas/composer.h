@@ -11,6 +11,7 @@
 // picture a composition from scratch gives.
 
 #include "document/gridrow.h"
+#include "render/paintcontext.h" // MaxPictureSide
 
 #include <QFont>
 #include <QImage>
@@ -23,8 +24,6 @@
 namespace tessaly {
 
 class GridDocument;
-
-constexpr int MaxPictureSide = 32767;
 
 // The preferences the composition reads.
 struct CompositionPrefs

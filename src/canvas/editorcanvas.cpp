@@ -17,7 +17,7 @@ EditorCanvas::EditorCanvas(Window1 *window, QWidget *parent)
     : QWidget(parent)
     , m_window(window)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus); // the arrow keys scroll it
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

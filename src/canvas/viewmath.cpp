@@ -90,16 +90,17 @@ int wheelScrollValue(int value, int delta)
 
 // Index (from 1) of the tile covering position p along one side, given the
 // tile size, the number of tiles (whole count after raising a half) and
-// where the half tile sits.
+// where the half tile sits; 0 past the drawn tiles (a count such as 4.25
+// leaves a strip of picture that no tile covers).
 static int tileIndex(double p, int tile, int count, bool hasHalf, bool halfAtEnd)
 {
     const int half = tile / 2;
-    if (hasHalf && !halfAtEnd) {
-        if (p < half)
-            return 1;
-        return std::min(count, int(std::floor((p - half) / tile)) + 2);
-    }
-    return std::min(count, int(std::floor(p / tile)) + 1);
+    double index;
+    if (hasHalf && !halfAtEnd)
+        index = p < half ? 1 : std::floor((p - half) / tile) + 2;
+    else
+        index = std::floor(p / tile) + 1;
+    return index <= count ? int(index) : 0;
 }
 
 std::optional<TileHit> tileAtPoint(QPoint point, int xScroll, int yScroll, double zoomPercent,

@@ -312,8 +312,9 @@ void Window1::OutCanvasUpdate(bool renderAll)
     // drawn as pictures; grids whose inputs did not change keep their picture.
     if (renderAll && !in.maskMode && in.soloRow() < 0) {
         QList<int> stale;
+        // A "Random" grid draws new colours at every pass: it is never current.
         for (int i = 0; i < document()->count(); ++i) {
-            if (!gridIsCurrent(this, i))
+            if (sameText(document()->rowAt(i).background, QStringLiteral("Random")) || !gridIsCurrent(this, i))
                 stale << i;
         }
         if (!stale.isEmpty()) {
@@ -526,8 +527,10 @@ void Window1::Canvas1_Paint(QPainter &g, const QRect &area)
     // Only the visible part of the picture is scaled and drawn.
     const QRectF target(mXScroll, mYScroll, scaledWidth, scaledHeight);
     const QRectF visible = target.intersected(QRectF(area.isEmpty() ? QRect(QPoint(0, 0), view) : area));
-    if (visible.isEmpty() || scaledWidth <= 0 || scaledHeight <= 0)
+    if (visible.isEmpty() || scaledWidth <= 0 || scaledHeight <= 0) {
+        debugTiming(QStringLiteral("Paint Finished ("), timer);
         return;
+    }
     // Below 100% the scaled picture is kept: parts already scaled are copied.
     if (mScale < 100 && cv->zoomCache.draw(g, shown, QSize(scaledWidth, scaledHeight), QPoint(mXScroll, mYScroll),
                                            visible.toAlignedRect(), dpr)) {
@@ -555,13 +558,17 @@ void Window1::Canvas1_MouseDrag(int x, int y)
     if (x == mOldX && y == mOldY)
         return;
     CanvasView *cv = canvasView();
+    const int hBefore = cv->hBar.value, vBefore = cv->vBar.value;
     const auto step = panStep(cv->hBar, cv->vBar, x - mOldX, y - mOldY);
     if (step) {
         setScrollValue(this, Qt::Horizontal, step->hValue);
         setScrollValue(this, Qt::Vertical, step->vValue);
     }
-    mOldX = x;
-    mOldY = y;
+    // Only the movement the limits took is used up; the refused part of each
+    // axis stays for the next event, so the grabbed point stays under the
+    // pointer once it is back from a limit.
+    mOldX += hBefore - cv->hBar.value;
+    mOldY += vBefore - cv->vBar.value;
 }
 
 void Window1::Canvas1_MouseUp(int x, int y, Qt::KeyboardModifiers modifiers)

@@ -83,11 +83,18 @@ void debugWindow::resizeEvent(QResizeEvent *event)
 
 void debugWindow::Event_Opening()
 {
-    if (!Window1::exists())
-        return;
+    if (!Window1::exists() || !Window1::instance()->isVisible())
+        return; // placed when the main window is shown
     const QWidget *main = Window1::instance();
     const QRect frame = main->frameGeometry();
     move(frame.x() + frame.width(), frame.y());
+    m_placed = true;
+}
+
+void debugWindow::placeBesideMainWindow()
+{
+    if (exists() && !theWindow()->m_placed)
+        theWindow()->Event_Opening();
 }
 
 void debugWindow::PushButton1_Pressed()

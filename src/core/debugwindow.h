@@ -18,6 +18,10 @@ public:
     // The window, created (and placed beside the main window) when none exists.
     static debugWindow *instance();
     static bool exists();
+    // Puts the window to the right of the main window, top edges level, once
+    // the main window is shown (the first lines of a debug start come before
+    // it exists); later calls leave the window where it is.
+    static void placeBesideMainWindow();
 
     // Adds a finished log line as row 0 and drops the oldest beyond the cap.
     void log(const QString &line);
@@ -33,6 +37,8 @@ private:
     ~debugWindow() override;
     void Event_Opening();
     void PushButton1_Pressed();
+
+    bool m_placed = false;
 };
 
 // Shows every line the debug log records in the debug window (start-up calls

@@ -1,8 +1,10 @@
 #pragma once
 // The preferences that shape the grid pictures and the canvas, read in one
 // place for the renderer, the composition and the view, with the store's
-// typed reads (a stored true, "True", 1 or "1" are all true).
+// typed reads (a stored true, "True", 1 or "1" are all true). Numbers are held
+// to their ranges here, so a hand-edited file never reaches the drawing code.
 
+#include "core/prefranges.h"
 #include "core/prefs.h"
 
 #include <QString>
@@ -31,11 +33,11 @@ inline GridPrefs readGridPrefs()
     p.customColour = store->textValue(QStringLiteral("CustomColour"));
     p.halfTilePos = store->boolValue(QStringLiteral("halfTilePos"));
     p.halfTileCol = store->boolValue(QStringLiteral("halfTileCol"));
-    p.defRasterSize = store->intValue(QStringLiteral("defRasterSize"));
+    p.defRasterSize = kRasterSizeRange.clamp(store->intValue(QStringLiteral("defRasterSize")));
     p.brCursor = store->boolValue(QStringLiteral("brCursor"));
     p.omitWeight = store->boolValue(QStringLiteral("omitWeight"));
     p.fullcursor = store->boolValue(QStringLiteral("fullcursor"));
-    p.maskOffset = store->intValue(QStringLiteral("maskOffset"));
+    p.maskOffset = kMaskOffsetRange.clamp(store->intValue(QStringLiteral("maskOffset")));
     return p;
 }
 

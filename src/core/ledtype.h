@@ -3,6 +3,7 @@
 // millimetres, brightness, power and weight per tile.
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 namespace tessaly {
@@ -11,12 +12,13 @@ struct ledType
 {
     QString mfr;       // manufacturer
     QString pn;        // product name; grids refer to their type by it
-    int xSize = 0;     // tile width in pixels
-    int ySize = 0;     // tile height in pixels
-    int NITS = 0;      // brightness
-    int pwr = 0;       // watts per tile
-    int hSize = 0;     // tile width in millimetres
-    int vSize = 0;     // tile height in millimetres
+    // Whole numbers of the list file, kept in 64 bits as written.
+    qint64 xSize = 0;  // tile width in pixels
+    qint64 ySize = 0;  // tile height in pixels
+    qint64 NITS = 0;   // brightness
+    qint64 pwr = 0;    // watts per tile
+    qint64 hSize = 0;  // tile width in millimetres
+    qint64 vSize = 0;  // tile height in millimetres
     double weight = 0; // kilograms per tile
 
     bool operator==(const ledType &) const = default;

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+#include <limits>
+
 namespace tessaly {
 
 const std::array<QString, 9> &ledTypeAttributeNames()
@@ -57,17 +60,35 @@ LedTypeFileContent parseLedTypeList(const QByteArray &text)
     return out;
 }
 
+// A whole number of the list: digits are read exactly in 64 bits; other
+// texts as a number truncated toward zero, held to the 64-bit range.
+static qint64 wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 exact = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return exact;
+    const double v = std::trunc(Val(text));
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
 ledType ledTypeFromRow(const LedTypeRow &row)
 {
     ledType t;
     t.mfr = row[0];
     t.pn = row[1];
-    t.xSize = ValInt(row[2]);
-    t.ySize = ValInt(row[3]);
-    t.NITS = ValInt(row[4]);
-    t.pwr = ValInt(row[5]);
-    t.hSize = ValInt(row[6]);
-    t.vSize = ValInt(row[7]);
+    t.xSize = wholeNumber(row[2]);
+    t.ySize = wholeNumber(row[3]);
+    t.NITS = wholeNumber(row[4]);
+    t.pwr = wholeNumber(row[5]);
+    t.hSize = wholeNumber(row[6]);
+    t.vSize = wholeNumber(row[7]);
     t.weight = Val(row[8]);
     return t;
 }

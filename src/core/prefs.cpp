@@ -1,5 +1,8 @@
 #include "core/prefs.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/datafolder.h"
 #include "core/debuglog.h"
 #include "core/platform.h"
@@ -125,6 +128,10 @@ int Prefs::toInt(const QVariant &v)
         return ValInt(v.toString());
     case QMetaType::Double:
         return truncToInt(v.toDouble());
+    case QMetaType::LongLong: // whole numbers of a JSON file, beyond int held at its ends
+        return int(std::clamp<qint64>(v.toLongLong(), INT_MIN, INT_MAX));
+    case QMetaType::ULongLong:
+        return int(std::min<quint64>(v.toULongLong(), INT_MAX));
     default:
         return v.isValid() ? v.toInt() : 0;
     }

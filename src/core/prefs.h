@@ -41,6 +41,8 @@ public:
     // The copy Load kept of a preference file it could not read or parse;
     // empty when there was none.
     QString backupPath() const { return m_backupPath; }
+    // An unreadable file of which no copy could be made: it is left as it is.
+    bool unreadableFileLeft() const { return m_keepFile; }
     bool contains(const QString &key) const { return m_values.contains(key); }
     const QJsonObject &values() const { return m_values; }
 

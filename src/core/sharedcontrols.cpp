@@ -96,7 +96,10 @@ void medButton::mousePressEvent(QMouseEvent *event)
 
 void medButton::mouseMoveEvent(QMouseEvent *event)
 {
-    // The pushed look stays while the press lasts, wherever the pointer goes.
+    // A press shows pushed while the pointer stays on the button; off it the
+    // button looks normal (the press still lasts until the release).
+    if (m_pressed && !rect().contains(event->position().toPoint()) && m_state == State::Pushed)
+        setState(State::Normal);
     event->accept();
 }
 

@@ -119,6 +119,22 @@ void TessalyApp::Event_Opening()
         prefs->Set(QStringLiteral("maskOffset"), 0);
         prefs->Set(QStringLiteral("defRasterSize"), 1);
         debugLog(QStringLiteral("No preference file, created default"));
+        // A file that was there but could not be read: the user is told
+        // where it went before finding the defaults.
+        if (!prefs->backupPath().isEmpty() || prefs->unreadableFileLeft()) {
+            MessageRequest r;
+            r.icon = MessageRequest::Icon::Caution;
+            r.title = QStringLiteral("Preferences");
+            r.message = QStringLiteral("The preferences could not be read.");
+            r.explanation = prefs->unreadableFileLeft()
+                ? QStringLiteral("The file \"%1\" is left as it is; no copy could be made. "
+                                 "The program starts with its default preferences and will not save them.")
+                      .arg(QDir::toNativeSeparators(prefs->filePath()))
+                : QStringLiteral("A copy of the file was kept as \"%1\". "
+                                 "The program starts with its default preferences.")
+                      .arg(QDir::toNativeSeparators(prefs->backupPath()));
+            Services::showMessage(r);
+        }
     }
 
     // 5. The LED type list, 6. the logo.
@@ -131,6 +147,7 @@ void TessalyApp::Event_Opening()
     // 8. The main window, with the default grid list when there is one.
     Window1 *main = Window1::instance();
     main->show();
+    debugWindow::placeBesideMainWindow();
     if (QFileInfo::exists(m_defaultFile)) {
         main->LoadFileXml(m_defaultFile);
         // A default list that could not be read is kept before "Save
@@ -145,6 +162,7 @@ void TessalyApp::Event_DocumentOpened(const QString &path)
 {
     Window1 *main = Window1::instance();
     main->show();
+    debugWindow::placeBesideMainWindow();
     main->raise();
     const QString type = fileTypeName(path);
     if (type == GridFileType::ty3().name) {
@@ -392,8 +410,17 @@ bool TessalyApp::notify(QObject *receiver, QEvent *event)
 
 bool TessalyApp::event(QEvent *e)
 {
-    if (e->type() == QEvent::Quit)
+    if (e->type() == QEvent::Quit) {
+        // Every window has been asked once here; one that refused (Cancel)
+        // keeps the program running, and Qt's own handling would ask again.
         Event_CancelClosing();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && w->testAttribute(Qt::WA_QuitOnClose)) {
+                e->ignore();
+                return true;
+            }
+        }
+    }
     if (e->type() == QEvent::FileOpen) {
         Event_DocumentOpened(static_cast<QFileOpenEvent *>(e)->file());
         return true;

@@ -409,7 +409,7 @@ void Window1::_CreateControls1()
     LiveBtn = f.button(m_form, QStringLiteral("Live Output"), "LiveBtn", 906, 653, 84, 27, RB);
     Canvas1 = new EditorCanvas(this, m_form);
     f.place(Canvas1, "Canvas1", 20, 1, 960, 385, LTRB);
-    Canvas1->setFocusPolicy(Qt::NoFocus);
+    Canvas1->setFocusPolicy(Qt::ClickFocus); // the arrow keys scroll it
     Canvas1->setToolTip(lines({"Click and drag, or trackpad to pan", "Alt mouse wheel to zoom",
                                "Alt click to remove a tile", "CTRL click to replace tile"}));
     SaveAsGrid = f.button(m_form, QStringLiteral("Save All Grids As..."), "SaveAsGrid", 25, 653, 126, 27, LB);
@@ -613,7 +613,7 @@ QAction *Window1::menuItem(const QString &name) const
 
 void Window1::Event_Opening()
 {
-    maxsize = 16000;
+    maxsize = OpenedMaxSize;
     createBuffer();
     bgGrid(Canvas1->width(), Canvas1->height());
     if (!Services::isDarkMode()) {

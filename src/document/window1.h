@@ -64,6 +64,7 @@ public:
     QString listState = QStringLiteral("normal");
     bool logoCenter = false;
     int maxsize = 32767;
+    static constexpr int OpenedMaxSize = 16000; // maxsize once the window has opened
     int mHorizontalScrollBarLast = 0;
     int mVerticalScrollBarLast = 0;
     int mOldX = 0;

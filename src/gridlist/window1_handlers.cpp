@@ -14,6 +14,7 @@
 #include "liveoutput/window2.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -207,9 +208,26 @@ void Window1::SizeSlide_ValueChanged()
 
 void Window1::GridsList_Opening()
 {
+    constexpr int FirstCols = 15, FirstRows = 4;
     GridRow first;
     const TessalyApp *app = App();
+    // The first type's tiles make the first grid only while the grid stays
+    // within the size an edit may give it: a type of huge tiles would make
+    // a picture of gigabytes at every start.
+    bool typeFits = false;
     if (app && !app->types.isEmpty()) {
+        const ledType &t = app->types.first();
+        const int limit = std::min(maxsize, OpenedMaxSize);
+        typeFits = t.xSize >= 1 && t.ySize >= 1 && t.xSize <= limit / FirstCols && t.ySize <= limit / FirstRows;
+        if (!typeFits) {
+            const QString line = QStringLiteral("First LED type ") + t.pn + QStringLiteral(" (") + Str(qint64(t.xSize))
+                + QLatin1Char('x') + Str(qint64(t.ySize)) + QStringLiteral(") makes a grid larger than ")
+                + Str(limit) + QStringLiteral("; the first grid takes 84x168 tiles");
+            debugLog(line);
+            qWarning("%s", qPrintable(line));
+        }
+    }
+    if (typeFits) {
         const ledType &t = app->types.first();
         first.text[ColTileX] = Str(t.xSize);
         first.text[ColTileY] = Str(t.ySize);
@@ -220,8 +238,8 @@ void Window1::GridsList_Opening()
         first.text[ColTileY] = QStringLiteral("168");
         first.type = QStringLiteral("---");
     }
-    first.text[ColCols] = QStringLiteral("15");
-    first.text[ColRows] = QStringLiteral("4");
+    first.text[ColCols] = Str(FirstCols);
+    first.text[ColRows] = Str(FirstRows);
     first.text[ColOffsetX] = QStringLiteral("0");
     first.text[ColOffsetY] = QStringLiteral("0");
     first.text[ColName] = QStringLiteral("Screen One");

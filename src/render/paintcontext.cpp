@@ -595,8 +595,7 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
 
 double PaintContext::lineStep()
 {
-    const QFontMetricsF &fm = metrics();
-    return std::ceil(std::max(fm.height(), fm.lineSpacing()));
+    return lineStep(metrics());
 }
 
 double PaintContext::stringWidth(const QString &text)
@@ -614,7 +613,11 @@ double PaintContext::stringWidth(const QString &text)
 
 int PaintContext::wrappedLines(const QString &paragraph, double wrap)
 {
-    const QFontMetricsF &fm = metrics();
+    return wrappedLines(metrics(), paragraph, wrap);
+}
+
+int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap)
+{
     if (wrap <= 0 || paragraph.isEmpty() || fm.horizontalAdvance(paragraph) <= wrap)
         return 1;
     const double space = fm.horizontalAdvance(QLatin1Char(' '));
@@ -658,22 +661,39 @@ int PaintContext::lineCount(const QString &text, double wrapWidth)
 {
     if (m_textSize <= 0)
         return 0;
+    return lineCount(metrics(), text, wrapWidth);
+}
+
+int PaintContext::lineCount(const QFontMetricsF &fm, const QString &text, double wrapWidth)
+{
     if (!finite(wrapWidth))
         wrapWidth = 0;
     int lines = 0;
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return wrappedLines(text, wrapWidth);
+        return wrappedLines(fm, text, wrapWidth);
     for (const QString &p : splitLines(text))
-        lines += wrappedLines(p, wrapWidth);
+        lines += wrappedLines(fm, p, wrapWidth);
     return lines;
 }
 
 double PaintContext::stringHeight(const QString &text, double wrapWidth)
 {
-    const int lines = lineCount(text, wrapWidth);
+    if (m_textSize <= 0)
+        return 0;
+    return stringHeight(metrics(), text, wrapWidth);
+}
+
+double PaintContext::stringHeight(const QFontMetricsF &fm, const QString &text, double wrapWidth)
+{
+    const int lines = lineCount(fm, text, wrapWidth);
     if (lines <= 0)
         return 0;
-    return lines * lineStep();
+    return lines * lineStep(fm);
+}
+
+double PaintContext::lineStep(const QFontMetricsF &fm)
+{
+    return std::ceil(std::max(fm.height(), fm.lineSpacing()));
 }
 
 } // namespace tessaly

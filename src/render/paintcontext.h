@@ -166,6 +166,12 @@ public:
     // up to whole pixels.
     double lineStep();
 
+    // The same measuring rule for text in any font (the composition's labels
+    // measure with it too): fm measures the font.
+    static double stringHeight(const QFontMetricsF &fm, const QString &text, double wrapWidth);
+    static int lineCount(const QFontMetricsF &fm, const QString &text, double wrapWidth);
+    static double lineStep(const QFontMetricsF &fm);
+
     // Splits a text at CR, CR LF and LF.
     static QStringList splitLines(const QString &text);
 
@@ -179,6 +185,7 @@ private:
     PaintOp newOp(PaintOp::Kind kind) const;
     void emitOp(PaintOp &&op);
     int wrappedLines(const QString &paragraph, double wrap);
+    static int wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap);
 
     QImage *m_picture;
     PaintRecording *m_recording = nullptr;

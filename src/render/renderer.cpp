@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include "core/prefranges.h"
+
 #include "core/debuglog.h"
 #include "core/platform.h"
 #include "render/paintcontext.h"
@@ -683,6 +685,13 @@ int scaledSide(int side, double mScale)
 
 RenderResult renderGrid(const RenderInputs &in)
 {
+    // The margins' size is held to its preference range: a larger one would
+    // push the label and logo offsets past the int range.
+    if (!kRasterSizeRange.contains(in.defRasterSize)) {
+        RenderInputs held = in;
+        held.defRasterSize = kRasterSizeRange.clamp(in.defRasterSize);
+        return renderGrid(held);
+    }
     RenderResult result;
     const GridRow &row = in.row;
 

@@ -5,6 +5,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/checkerboard.h"
 #include "canvas/editorcanvas.h"
+#include "core/debuglog.h"
 #include "core/prefs.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
@@ -13,6 +14,8 @@
 #include "render/renderer.h"
 
 #include <QCheckBox>
+#include <QTableView>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
@@ -75,6 +78,7 @@ private slots:
     void refreshPath_data();
     void refreshPath();
     void refreshRendersOnlyChangedGrids();
+    void randomGridsRenderAtEveryFullRefresh();
     void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
     void failedRenderEndsTheRebuild_data();
@@ -92,6 +96,9 @@ private slots:
     void canvasPaintFollowsChangedGrids();
     void zoomCacheKeptOnlyBelow100();
     void dragPans();
+    void dragKeepsTheGrabbedPointPastALimit();
+    void paintLineWithNothingInView();
+    void canvasTakesFocusOnClick();
     void scrollbarMovesThePicture();
     void wheelScrollsAndZooms();
     void arrowKeys();
@@ -99,6 +106,7 @@ private slots:
     void blankingWithZoomAndScroll();
     void blankingActsOnShownGrid();
     void blankingRefusals();
+    void blankingPastTheDrawnTiles();
     void halfTileSidesReadAlike_data();
     void halfTileSidesReadAlike();
     void viewSwitch();
@@ -229,6 +237,26 @@ void TestCanvasView::refreshRendersOnlyChangedGrids()
     w->document()->setCellText(0, ColName, QStringLiteral("Again"));
     w->UpdateScreen(true);
     QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
+void TestCanvasView::randomGridsRenderAtEveryFullRefresh()
+{
+    // A "Random" grid draws new colours at every pass: a full refresh renders
+    // it again (nothing of it is kept), the other grids stay as they are.
+    GridRow random = solidGrid(10, 10, "4", "4", "50", "0");
+    random.background = QStringLiteral("Random");
+    addRows({solidGrid(10, 10, "4", "4"), random});
+    w->GorC = true;
+    w->UpdateScreen(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        record();
+        w->UpdateScreen(true);
+        QCOMPARE(cv->calls, (QStringList{"render 1", "compose", "repaint editor"}));
+    }
+    // A refresh that is not full renders nothing.
+    record();
+    w->UpdateScreen(false);
+    QVERIFY(!cv->calls.contains(QStringLiteral("render 1")));
 }
 
 void TestCanvasView::onlyPreferencesTheRendererReadsRenderAgain()
@@ -542,6 +570,59 @@ void TestCanvasView::dragPans()
     QCOMPARE(cv->hBar.value, 660);
 }
 
+void TestCanvasView::dragKeepsTheGrabbedPointPastALimit()
+{
+    // The part of a drag a limit refuses is carried, per axis, so the
+    // picture moves again only once the pointer is back where it grabbed.
+    addRows({solidGrid(300, 200, "10", "10")}); // 1620 x 1080 at 54%
+    paint();
+    mouse(QEvent::MouseButtonPress, QPoint(500, 200));
+    mouse(QEvent::MouseMove, QPoint(600, 150)); // 100 right refused at 0; 50 up taken
+    QCOMPARE(cv->hBar.value, 0);
+    QCOMPARE(cv->vBar.value, 50);
+    mouse(QEvent::MouseMove, QPoint(550, 140)); // still right of the grabbed point
+    QCOMPARE(cv->hBar.value, 0);
+    QCOMPARE(cv->vBar.value, 60);
+    mouse(QEvent::MouseMove, QPoint(470, 160)); // 30 left of it
+    QCOMPARE(cv->hBar.value, 30);
+    QCOMPARE(cv->vBar.value, 40);
+    mouse(QEvent::MouseButtonRelease, QPoint(470, 160));
+}
+
+void TestCanvasView::paintLineWithNothingInView()
+{
+    // The paint's finishing line is written whenever a picture exists, even
+    // when none of it is drawn (zoomed out to nothing).
+    addRows({solidGrid(300, 200, "10", "10")});
+    DebugLog::instance().setEnabled(true);
+    const auto logOff = qScopeGuard([] { DebugLog::instance().setEnabled(false); });
+    for (const double scale : {0.0, 54.0}) {
+        DebugLog::instance().clear();
+        w->mScale = scale;
+        paint();
+        bool finished = false;
+        for (const QString &line : DebugLog::instance().lines())
+            finished = finished || line.contains(QStringLiteral("Paint Finished ("));
+        QVERIFY2(finished, qPrintable(QString::number(scale)));
+    }
+}
+
+void TestCanvasView::canvasTakesFocusOnClick()
+{
+    addRows({solidGrid(300, 200, "10", "10")});
+    paint();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->GridsList->setFocus();
+    QVERIFY(!w->Canvas1->hasFocus());
+    // A click as the window system delivers it, which moves the focus.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->Canvas1->mapTo(w, QPoint(100, 100)));
+    QVERIFY(w->Canvas1->hasFocus());
+    QTest::keyClick(w->Canvas1, Qt::Key_Right);
+    QCOMPARE(cv->hBar.value, 8);
+}
+
 void TestCanvasView::scrollbarMovesThePicture()
 {
     addRows({solidGrid(300, 200, "10", "10")});
@@ -683,6 +764,23 @@ void TestCanvasView::blankingRefusals()
     click(QPoint(10, 10), Qt::AltModifier);
     QVERIFY(w->Blank().isEmpty());
     QVERIFY(!App()->newChanges);
+}
+
+void TestCanvasView::blankingPastTheDrawnTiles()
+{
+    // 4.25 columns (a count only a file gives): four tiles are drawn and a
+    // strip of a quarter tile past them is not. A click in the strip blanks
+    // nothing; one on tile 4 blanks it.
+    addRows({solidGrid(100, 100, "4.25", "2.25")}); // 425 x 225
+    w->mScale = 100;
+    paint();
+    click(QPoint(410, 50), Qt::AltModifier);
+    click(QPoint(50, 210), Qt::AltModifier);
+    click(QPoint(424, 224), Qt::AltModifier);
+    QVERIFY(w->Blank().isEmpty());
+    QVERIFY(!App()->newChanges);
+    click(QPoint(399, 199), Qt::AltModifier);
+    QCOMPARE(w->Blank(), (QList<Tile>{Tile{0, 4, 2, true}}));
 }
 
 void TestCanvasView::halfTileSidesReadAlike_data()

@@ -84,6 +84,8 @@ private slots:
     void originCursor();
     void topLeftLabel();
     void bottomRightLabelTellsWhereTheGridEnds();
+    void hugeGridExtents_data();
+    void hugeGridExtents();
     void rasterBox();
     void canvasLabel_data();
     void canvasLabel();
@@ -285,6 +287,50 @@ void TestComposer::bottomRightLabelTellsWhereTheGridEnds()
     QCOMPARE(rightmostWhite(solo, band), allEnd);
     in.prefs.brCursor = false;
     QCOMPARE(rightmostWhite(compose(in), QRect(40, 200, 210, 30)), -1);
+}
+
+void TestComposer::hugeGridExtents_data()
+{
+    QTest::addColumn<QString>("tileX");
+    QTest::addColumn<QString>("cols");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("tile near 2^31") << "2147483000" << "1" << "0";
+    QTest::newRow("extent past 2^31") << "2147483647" << "3.5" << "65534";
+    QTest::newRow("extent past -2^31") << "-2147483647" << "7" << "-65534";
+    QTest::newRow("1e300 tiles") << "1e300" << "1e300" << "-65534";
+}
+
+void TestComposer::hugeGridExtents()
+{
+    // Grids whose extent (offset + tile x count) lies near or past the int
+    // range: the bottom-right label and the origin cursor are laid out in
+    // 64 bits, the composition succeeds and the canvas keeps its background.
+    QFETCH(QString, tileX);
+    QFETCH(QString, cols);
+    QFETCH(QString, offset);
+    CompositionInputs in = bare();
+    in.originCursor = true;
+    in.prefs.brCursor = true;
+    in.prefs.fullcursor = true;
+    in.prefs.defRasterSize = 1000;
+    GridRow g = solidGrid(20, 20, "2", "2", "10", "10");
+    g.text[ColTileX] = tileX;
+    g.text[ColTileY] = tileX;
+    g.text[ColCols] = cols;
+    g.text[ColRows] = cols;
+    g.text[ColOffsetX] = offset;
+    g.text[ColOffsetY] = offset;
+    g.picture = QImage();
+    in.grids << g << solidGrid(20, 20, "2", "2", "300", "200");
+    for (const bool solo : {false, true}) {
+        in.gridSolo = solo;
+        in.selectedRow = 0;
+        CanvasComposer composer;
+        QImage canvas;
+        const ComposeResult r = composer.compose(in, canvas);
+        QVERIFY(r.ok);
+        QCOMPARE(canvas.size(), QSize(400, 300));
+    }
 }
 
 void TestComposer::rasterBox()

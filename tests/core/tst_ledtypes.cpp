@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QTest>
 
+#include <limits>
+
 using namespace tessaly;
 
 Q_DECLARE_METATYPE(tessaly::LedTypeFileContent::Status)
@@ -96,6 +98,35 @@ private slots:
             {"weight", t.weight},
         };
         QCOMPARE(got.value(attribute), expected);
+    }
+
+    void wholeNumbersKeep64Bits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("past 2^31") << "5000000000" << Q_INT64_C(5000000000);
+        QTest::newRow("2^53 + 1, every digit") << "9007199254740993" << Q_INT64_C(9007199254740993);
+        QTest::newRow("negative past -2^31") << "-3000000000" << Q_INT64_C(-3000000000);
+        QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("beyond 64 bits is held") << "1e30" << std::numeric_limits<qint64>::max();
+        QTest::newRow("fraction past 2^31 truncates") << "4294967296.75" << Q_INT64_C(4294967296);
+    }
+    void wholeNumbersKeep64Bits()
+    {
+        // Read from the file, kept, and written back as they were read.
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        const QByteArray element = "    <ledType manufacturer=\"M\" productName=\"P\" tileX=\"" + text.toUtf8()
+            + "\" NITS=\"" + text.toUtf8() + "\" vSize=\"" + text.toUtf8() + "\"/>\n";
+        const LedTypeFileContent c = parseLedTypeList(wrap(element));
+        QVERIFY(c.ok());
+        const ledType t = ledTypeFromRow(c.rows.first());
+        QCOMPARE(t.xSize, expected);
+        QCOMPARE(t.NITS, expected);
+        QCOMPARE(t.vSize, expected);
+        const LedTypeFileContent again = parseLedTypeList(ledTypeListText({rowFromLedType(t)}, QStringLiteral("1")));
+        QVERIFY(again.ok());
+        QCOMPARE(ledTypeFromRow(again.rows.first()), t);
     }
 
     void structureRules_data()

@@ -122,7 +122,9 @@ private slots:
         QSignalSpy spy(m_button, &medButton::Action);
         QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(20, 10));
         QCOMPARE(m_button->state(), medButton::State::Pushed);
+        // Pressed, the button returns to its normal look when the pointer leaves it.
         QTest::mouseMove(m_button, QPoint(200, 120));
+        QCOMPARE(m_button->state(), medButton::State::Normal);
         QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(200, 120));
         QCOMPARE(spy.count(), 1);
         // Any mouse button counts.

@@ -253,7 +253,11 @@ private slots:
         writeFile(QStringLiteral("Tessaly.pref"), badPrefs);
         writeFile(QStringLiteral("LEDType.lts"), badTypes);
         app()->Event_Opening();
-        QCOMPARE(messages(), QStringList{QStringLiteral("Not a LEDList XML file.")});
+        // One message names the kept copy of the preferences.
+        QCOMPARE(messages(), (QStringList{QStringLiteral("The preferences could not be read."),
+                                          QStringLiteral("Not a LEDList XML file.")}));
+        QVERIFY2(m_asked.first().explanation.contains(QDir::toNativeSeparators(file(QStringLiteral("Tessaly.pref.bak")))),
+                 qPrintable(m_asked.first().explanation));
         QVERIFY(app()->types.isEmpty());
         QCOMPARE(app()->logoOpacity, 65); // first-start values
         app()->Event_Closing();
@@ -262,6 +266,27 @@ private slots:
         QCOMPARE(readFile(file(QStringLiteral("LEDType.lts.bak"))), badTypes);
         // The preference file itself was replaced by a sound one.
         QVERIFY(QJsonDocument::fromJson(readFile(file(QStringLiteral("Tessaly.pref")))).isObject());
+    }
+
+    void unreadablePreferencesAreToldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("not JSON") << QByteArray("{ \"icon\": ") << true;
+        QTest::newRow("a JSON list") << QByteArray("[1, 2]") << true;
+        QTest::newRow("sound file") << QByteArray("{ \"icon\": 3 }") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+    void unreadablePreferencesAreToldOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, told);
+        writeFile(QStringLiteral("Tessaly.pref"), bytes);
+        app()->Event_Opening();
+        QCOMPARE(messages().count(QStringLiteral("The preferences could not be read.")), told ? 1 : 0);
+        QCOMPARE(QFile::exists(file(QStringLiteral("Tessaly.pref.bak"))), told);
+        if (told)
+            QVERIFY(m_asked.first().explanation.contains(QStringLiteral("Tessaly.pref.bak")));
     }
 
     void preferencesThatCannotBeSaved()
@@ -437,6 +462,24 @@ private slots:
         QVERIFY(m_asked.isEmpty());
         QVERIFY(!app()->Event_UnhandledException(QStringLiteral("E"), {QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(m_asked.first().message, QStringLiteral("E\n\na\nb"));
+    }
+
+    void quitFromOutsideAsksOnce()
+    {
+        // A quit the window did not start (the desktop logging out, a system
+        // quit request) with unsaved changes: each window is asked once, and
+        // Cancel keeps the program running with its window open.
+        Window1 *main = Window1::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        app()->newChanges = true;
+        m_answers = {MessageAnswer::Cancel, MessageAnswer::Cancel};
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(app(), &quit);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Do you want to save changes to this document before closing?")});
+        QVERIFY(main->isVisible());
+        QVERIFY(app()->newChanges);
+        app()->newChanges = false;
     }
 
     void cancelClosingClosesEveryWindowOnce()

@@ -331,7 +331,7 @@ void TestWindow1Form::initialStates()
 
     // Focus: painted buttons and the editor canvas take none.
     QCOMPARE(w->AddGrid->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(w->Canvas1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w->Canvas1->focusPolicy(), Qt::ClickFocus); // the arrow keys scroll it
 }
 
 void TestWindow1Form::gridList()

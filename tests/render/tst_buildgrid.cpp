@@ -1,11 +1,18 @@
 // Window1::BuildGrid: what it stores in the row and in the window.
 #include "core/debuglog.h"
 #include "core/platform.h"
+#include "core/datafolder.h"
+#include "core/gridprefs.h"
+#include "core/prefranges.h"
+#include "core/prefs.h"
 #include "core/services.h"
 #include "render/paintcontext.h"
 #include "document/window1.h"
 #include "renderfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
@@ -140,6 +147,60 @@ private slots:
         // Memory back: the grid renders again.
         m_window->BuildGrid(1);
         QCOMPARE(m_window->document()->rowAt(1).picture.size(), QSize(100, 20));
+    }
+
+    void hostileRasterSizeFromThePreferenceFile_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the defRasterSize value as written in Tessaly.pref
+        QTest::addColumn<bool>("rasterDrawn");  // the outermost raster line
+        QTest::newRow("int max") << QByteArray("2147483647") << true;
+        QTest::newRow("int min") << QByteArray("-2147483648") << false;
+        QTest::newRow("past 2^32") << QByteArray("4294967297") << true;
+        QTest::newRow("-2^63") << QByteArray("-9223372036854775808") << false;
+        QTest::newRow("1e300") << QByteArray("1e300") << true;
+        QTest::newRow("-1e300") << QByteArray("-1e300") << false;
+        QTest::newRow("text 1e300") << QByteArray("\"1e300\"") << true;
+        QTest::newRow("largest allowed") << QByteArray("1000") << true;
+        QTest::newRow("smallest allowed") << QByteArray("-1") << false;
+    }
+    void hostileRasterSizeFromThePreferenceFile()
+    {
+        // A hand-edited preference file: the raster size is held to -1..1000
+        // where it is read, so a 2200 x 2200 grid keeps its colour inside
+        // the 1001 raster outlines, and its logo stays in the picture.
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, rasterDrawn);
+        QTemporaryDir dir;
+        setDataFolderOverride(dir.path());
+        {
+            QFile f(QDir(dir.path()).filePath(QStringLiteral("Tessaly.pref")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ \"defRasterSize\": " + stored + ", \"brCursor\": true }");
+        }
+        PreferencesModule::Initialize(QStringLiteral("Tessaly"));
+        QVERIFY(PreferencesModule::Preferences()->Load());
+        const int read = readGridPrefs().defRasterSize;
+        QVERIFY2(kRasterSizeRange.contains(read), qPrintable(QString::number(read)));
+
+        GridRow g = gridRow("220", "10");
+        g.text[ColTileY] = QStringLiteral("220");
+        g.text[ColRows] = QStringLiteral("10");
+        g.setCheck(ColRaster, true);
+        g.setCheck(ColLogo, true);
+        m_window->document()->replaceAll({g}, {}, m_window->document()->canvas());
+        QImage logo(400, 200, QImage::Format_ARGB32_Premultiplied);
+        logo.fill(Qt::blue);
+        m_window->icon = logo;
+        m_window->logoCenter = false;
+        m_window->BuildGrid(0);
+        PreferencesModule::Reset();
+        setDataFolderOverride(QString());
+        const QImage pic = m_window->document()->rowAt(0).picture;
+        QCOMPARE(pic.size(), QSize(2200, 2200));
+        QCOMPARE(pic.pixelColor(1150, 1190), QColor(Qt::red)); // inside the outlines, below the logo
+        QCOMPARE(pic.pixelColor(0, 1100) == QColor(Qt::white), rasterDrawn);
+        // The logo sits inside the picture, above the bottom-right corner.
+        QCOMPARE(pic.pixelColor(2200 - read - 3 - 200, 2200 - read - 3 - 140), QColor(Qt::blue));
     }
 
 private:
