@@ -15,7 +15,6 @@
 #include "document/formcontrols.h"
 #include "files/gridlistfile.h"
 #include "files/legacygridfile.h"
-#include "files/picturefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,7 +235,7 @@ void Window1::saveCanvas()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writePng(picture, path, &error)) {
+    if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Canvas picture not written: ") + error);
         Services::alert(CannotCreate, this);
     }
@@ -265,7 +264,7 @@ void saveOneGrid(Window1 *w, int index)
     if (path.isEmpty())
         return;
     QString error;
-    if (!writePng(picture, path, &error)) {
+    if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Grid picture not written: ") + error);
         Services::alert(CannotCreate, w);
     }
