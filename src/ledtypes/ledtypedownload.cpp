@@ -19,8 +19,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr QSize FormSize(732, 277);
-constexpr QSize FormMaximum(732, 1080);
 
 QPointer<ledTypeDownload> &theWindow()
 {
@@ -130,21 +128,7 @@ ledTypeDownload::~ledTypeDownload()
 
 void ledTypeDownload::CreateControls()
 {
-    setWindowTitle(QStringLiteral("LED Type Cloud"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    m_menuBar = new MainMenuBar(this);
-    setMenuBar(m_menuBar);
-    m_form = new QWidget(this);
-    m_form->setObjectName(QStringLiteral("form"));
-    m_form->setMinimumSize(FormSize);
-    m_form->setMaximumSize(FormMaximum);
-    setCentralWidget(m_form);
-    m_locks->setDesignSize(m_form, FormSize);
-    const int menuHeight = m_menuBar->sizeHint().height();
-    setMinimumSize(FormSize.width(), FormSize.height() + menuHeight);
-    setMaximumSize(FormMaximum.width(), FormMaximum.height() + menuHeight);
-    resize(FormSize.width(), FormSize.height() + menuHeight);
+    m_form = setUpLedTypeWindow(this, QStringLiteral("LED Type Cloud"), m_locks, &m_menuBar);
 
     LEDlistDownload = new LedTypeListView(false, m_form);
     LEDlistDownload->setObjectName(QStringLiteral("LEDlistDownload"));

@@ -23,8 +23,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr QSize FormSize(732, 277);
-constexpr QSize FormMaximum(732, 1080);
 
 QPointer<ledTypeEditor> &theEditor()
 {
@@ -87,21 +85,7 @@ ledTypeEditor::~ledTypeEditor()
 
 void ledTypeEditor::CreateControls()
 {
-    setWindowTitle(QStringLiteral("LED Type Editor"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    m_menuBar = new MainMenuBar(this);
-    setMenuBar(m_menuBar);
-    m_form = new QWidget(this);
-    m_form->setObjectName(QStringLiteral("form"));
-    m_form->setMinimumSize(FormSize);
-    m_form->setMaximumSize(FormMaximum);
-    setCentralWidget(m_form);
-    m_locks->setDesignSize(m_form, FormSize);
-    const int menuHeight = m_menuBar->sizeHint().height();
-    setMinimumSize(FormSize.width(), FormSize.height() + menuHeight);
-    setMaximumSize(FormMaximum.width(), FormMaximum.height() + menuHeight);
-    resize(FormSize.width(), FormSize.height() + menuHeight);
+    m_form = setUpLedTypeWindow(this, QStringLiteral("LED Type Editor"), m_locks, &m_menuBar);
 
     LEDlist = new LedTypeListView(true, m_form);
     LEDlist->setObjectName(QStringLiteral("LEDlist"));

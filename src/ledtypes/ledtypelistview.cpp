@@ -1,5 +1,9 @@
 #include "ledtypes/ledtypelistview.h"
 
+#include "commands/mainmenubar.h"
+#include "document/edgelocks.h"
+#include <QMainWindow>
+
 #include "core/services.h"
 #include "ledtypes/ledtypemodel.h"
 
@@ -13,6 +17,28 @@
 #include <algorithm>
 
 namespace tessaly {
+
+QWidget *setUpLedTypeWindow(QMainWindow *window, const QString &title, EdgeLocks *locks, MainMenuBar **menuBar)
+{
+    constexpr QSize FormSize(732, 277);
+    constexpr QSize FormMaximum(732, 1080);
+    window->setWindowTitle(title);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    *menuBar = new MainMenuBar(window);
+    window->setMenuBar(*menuBar);
+    QWidget *form = new QWidget(window);
+    form->setObjectName(QStringLiteral("form"));
+    form->setMinimumSize(FormSize);
+    form->setMaximumSize(FormMaximum);
+    window->setCentralWidget(form);
+    locks->setDesignSize(form, FormSize);
+    const int menuHeight = (*menuBar)->sizeHint().height();
+    window->setMinimumSize(FormSize.width(), FormSize.height() + menuHeight);
+    window->setMaximumSize(FormMaximum.width(), FormMaximum.height() + menuHeight);
+    window->resize(FormSize.width(), FormSize.height() + menuHeight);
+    return form;
+}
 
 namespace {
 const char *RowProperty = "ledTypeRow";

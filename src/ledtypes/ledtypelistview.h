@@ -4,11 +4,22 @@
 // Tab, Shift+Tab, Return and Shift+Return, and, in the editor, rows
 // reordered by dragging them within the list.
 
+#include <QSize>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <optional>
 
+class QMainWindow;
+
 namespace tessaly {
+
+class EdgeLocks;
+class MainMenuBar;
+
+// Both LED type windows are the same frame: a title, the shared menu bar and
+// a form of 732 x 277 that may grow to 1080 high, its controls kept in place
+// by locks. Sets that up and answers the form.
+QWidget *setUpLedTypeWindow(QMainWindow *window, const QString &title, EdgeLocks *locks, MainMenuBar **menuBar);
 
 class LedTypeRowDelegate : public QStyledItemDelegate
 {
