@@ -1,5 +1,7 @@
 #include "render/paintcontext.h"
 
+#include "render/labelcache.h"
+
 #include <QFontDatabase>
 #include <QPen>
 #include <QRunnable>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -206,7 +209,9 @@ void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSiz
             *fontBold = op.bold;
         }
         painter.setPen(op.colour);
-        painter.drawText(op.p1, op.text);
+        // A text of the font's own glyphs is laid out once and kept.
+        if (!plainText(op.text) || !LabelCache::instance().draw(painter, op.text, op.textSize, op.bold, op.p1))
+            painter.drawText(op.p1, op.text);
         break;
     case PaintOp::Image:
         painter.drawImage(op.p1, op.image);
@@ -302,7 +307,8 @@ const QFontMetricsF &PaintContext::metrics()
     font.setPointSizeF(m_textSize);
     font.setBold(m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
-    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font)});
+    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}});
+    m_metricsCache.back().ascii.fill(std::numeric_limits<double>::quiet_NaN());
     m_currentMetrics = int(m_metricsCache.size() - 1);
     return m_metricsCache.back().metrics;
 }
@@ -550,27 +556,52 @@ double PaintContext::stringWidth(const QString &text)
 {
     if (m_textSize <= 0 || text.isEmpty())
         return 0;
-    const QFontMetricsF &fm = metrics();
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return fm.horizontalAdvance(text);
+        return advance(text);
     double widest = 0;
     for (const QString &line : splitLines(text))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, advance(line));
     return widest;
+}
+
+double PaintContext::advance(const QString &line)
+{
+    const QFontMetricsF &fm = metrics();
+    if (line.isEmpty())
+        return 0;
+    return LabelCache::instance().advance(line, m_textSize, m_bold, device(), fm);
+}
+
+double PaintContext::charAdvance(QChar ch)
+{
+    const QFontMetricsF &fm = metrics();
+    if (ch.unicode() >= 128)
+        return fm.horizontalAdvance(ch);
+    MetricsEntry &entry = m_metricsCache[size_t(m_currentMetrics)];
+    double &kept = entry.ascii[ch.unicode()];
+    if (std::isnan(kept))
+        kept = fm.horizontalAdvance(ch);
+    return kept;
 }
 
 int PaintContext::wrappedLines(const QString &paragraph, double wrap)
 {
-    const QFontMetricsF &fm = metrics();
-    if (wrap <= 0 || paragraph.isEmpty() || fm.horizontalAdvance(paragraph) <= wrap)
+    if (wrap <= 0 || paragraph.isEmpty())
         return 1;
-    const double space = fm.horizontalAdvance(QLatin1Char(' '));
+    const double whole = advance(paragraph);
+    if (whole <= wrap)
+        return 1;
+    LabelCache &cache = LabelCache::instance();
+    const int kept = cache.wrappedLines(paragraph, m_textSize, m_bold, device(), wrap);
+    if (kept > 0)
+        return kept;
+    const double space = charAdvance(QLatin1Char(' '));
     int lines = 1;
     double used = 0;     // width taken on the current line
     bool lineEmpty = true;
     const QStringList words = paragraph.split(QLatin1Char(' '));
     for (const QString &word : words) {
-        const double ww = fm.horizontalAdvance(word);
+        const double ww = words.size() == 1 ? whole : advance(word);
         const double need = lineEmpty ? ww : used + space + ww;
         if (need <= wrap) {
             used = need;
@@ -589,7 +620,7 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
         }
         // A word wider than the wrap width breaks between characters.
         for (const QChar ch : word) {
-            const double cw = fm.horizontalAdvance(ch);
+            const double cw = charAdvance(ch);
             if (!lineEmpty && used + cw > wrap) {
                 ++lines;
                 used = 0;
@@ -598,6 +629,7 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
             lineEmpty = false;
         }
     }
+    cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
     return lines;
 }
 

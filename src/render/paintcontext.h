@@ -29,6 +29,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,10 @@ private:
     PaintOp newOp(PaintOp::Kind kind) const;
     void emitOp(PaintOp &&op);
     int wrappedLines(const QString &paragraph, double wrap);
+    // Width of one line, and of one character, in the current font.
+    double advance(const QString &line);
+    double charAdvance(QChar ch);
+    const QPaintDevice *device() const { return m_picture && !m_picture->isNull() ? m_picture : nullptr; }
 
     QImage *m_picture;
     PaintRecording *m_recording = nullptr;
@@ -183,6 +188,7 @@ private:
         double size;
         bool bold;
         QFontMetricsF metrics;
+        std::array<double, 128> ascii; // widths of the ASCII characters, NaN until measured
     };
     std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes
     int m_currentMetrics = -1;
