@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <atomic>
 #include <climits>
@@ -53,6 +54,18 @@ bool plainText(const QString &text)
 }
 
 } // namespace
+
+namespace {
+std::atomic<bool> g_shortcuts{true};
+}
+
+void PaintContext::setShortcuts(bool on)
+{
+    g_shortcuts = on;
+    LabelCache::instance().setEnabled(on);
+}
+
+bool PaintContext::shortcuts() { return g_shortcuts; }
 
 bool PaintContext::sizeFits(double w, double h)
 {
@@ -105,6 +118,12 @@ PaintContext::PaintContext(QImage *picture, PaintRecording *recording)
         if (m_picture && !m_picture->isNull())
             m_recording = recording;
     } else if (m_picture && !m_picture->isNull()) {
+        if (m_picture->format() == QImage::Format_ARGB32_Premultiplied) {
+            // Taken before the painter holds the picture: its memory for
+            // fills written directly.
+            m_bits = m_picture->bits();
+            m_bytesPerLine = m_picture->bytesPerLine();
+        }
         m_painter.begin(m_picture);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -161,7 +180,33 @@ void PaintContext::emitOp(PaintOp &&op)
         m_recording->ops.push_back(std::move(op));
         return;
     }
+    if (op.kind == PaintOp::Fill && fillDirectly(op))
+        return;
     paintOp(m_painter, op, &m_fontSize, &m_fontBold);
+}
+
+bool PaintContext::fillDirectly(const PaintOp &op)
+{
+    // An opaque fill of whole pixels replaces them: written straight into
+    // the picture, as the painter would write them (its colour taken in 16
+    // bits a channel and cut to 8 the same way), without its overhead per
+    // call. Anything else goes through the painter.
+    if (!m_bits || !g_shortcuts || op.opacity != 1.0 || !op.colour.isValid() || !op.colour.rgba64().isOpaque())
+        return false;
+    const QRectF &r = op.rect;
+    const double x0 = r.x(), y0 = r.y(), x1 = r.x() + r.width(), y1 = r.y() + r.height();
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1))
+        return false;
+    const int left = int(std::clamp(x0, 0.0, double(m_picture->width())));
+    const int right = int(std::clamp(x1, 0.0, double(m_picture->width())));
+    const int top = int(std::clamp(y0, 0.0, double(m_picture->height())));
+    const int bottom = int(std::clamp(y1, 0.0, double(m_picture->height())));
+    const quint32 pixel = op.colour.rgba64().toArgb32();
+    for (int y = top; y < bottom; ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_bytesPerLine);
+        std::fill(line + left, line + right, pixel);
+    }
+    return true;
 }
 
 void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold)
@@ -330,14 +375,7 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         op.p1 = QPointF(x, y);
         op.text = lineText;
         if (m_recording) {
-            if (plainText(lineText)) {
-                // The font's ascent and descent hold its ASCII glyphs; a
-                // quarter of the size more on each side covers anti-aliased
-                // edges and hinting.
-                const QFontMetricsF &fm = metrics();
-                op.top = rowFloor(y - fm.ascent() - m_textSize / 4) - 2;
-                op.bottom = rowCeil(y + fm.descent() + m_textSize / 4) + 2;
-            } else {
+            if (!inkRows(lineText, y, &op.top, &op.bottom)) {
                 op.top = INT_MIN;
                 op.bottom = INT_MAX;
             }
@@ -355,6 +393,18 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
             line(lineText, y);
         y += step;
     }
+}
+
+bool PaintContext::inkRows(const QString &line, double baseline, int *top, int *bottom)
+{
+    if (!plainText(line))
+        return false;
+    // The font's ascent and descent hold its ASCII glyphs; a quarter of the
+    // size more on each side covers anti-aliased edges and hinting.
+    const QFontMetricsF &fm = metrics();
+    *top = rowFloor(baseline - fm.ascent() - m_textSize / 4) - 2;
+    *bottom = rowCeil(baseline + fm.descent() + m_textSize / 4) + 2;
+    return true;
 }
 
 void PaintContext::drawPicture(const QImage &image, double x, double y)

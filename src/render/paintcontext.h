@@ -92,6 +92,12 @@ public:
     // memory is left as found, for a caller that clears it itself.
     static QImage newPicture(double w, double h, bool cleared = true);
 
+    // Shortcuts that change no pixel: opaque fills written straight into the
+    // picture, tile IDs that later tiles cover left out, texts laid out once
+    // and kept (LabelCache). On unless a check turns them off to compare.
+    static void setShortcuts(bool on);
+    static bool shortcuts();
+
     // Maps the font names the program asks for onto installed fonts; run once
     // by every PaintContext, cheap after the first call.
     static void installFontSubstitutions();
@@ -154,6 +160,11 @@ public:
     // up to whole pixels.
     double lineStep();
 
+    // The rows a line of text drawn with its baseline at baseline may touch
+    // in the current font: top .. bottom - 1. Known for printable ASCII
+    // only (false otherwise): other texts may take glyphs of any font.
+    bool inkRows(const QString &line, double baseline, int *top, int *bottom);
+
     // Splits a text at CR, CR LF and LF.
     static QStringList splitLines(const QString &text);
 
@@ -166,6 +177,7 @@ private:
     bool active() const { return m_painter.isActive() || m_recording; }
     PaintOp newOp(PaintOp::Kind kind) const;
     void emitOp(PaintOp &&op);
+    bool fillDirectly(const PaintOp &op);
     int wrappedLines(const QString &paragraph, double wrap);
     // Width of one line, and of one character, in the current font.
     double advance(const QString &line);
@@ -173,6 +185,8 @@ private:
     const QPaintDevice *device() const { return m_picture && !m_picture->isNull() ? m_picture : nullptr; }
 
     QImage *m_picture;
+    uchar *m_bits = nullptr; // the picture's memory, for fills written directly
+    qsizetype m_bytesPerLine = 0;
     PaintRecording *m_recording = nullptr;
     QPainter m_painter;
     double m_fontSize = 0; // the font set on m_painter

@@ -211,6 +211,42 @@ void Pass::tileLoop()
 
     std::map<std::tuple<QRgb, QRgb, int, int>, QImage> gradients;
 
+    // A tile ID wider than its tile wraps, which moves it down by whole
+    // lines, out of small tiles into the rows below, where the tiles drawn
+    // after it cover it again. When every fill is opaque, an ID whose every
+    // pixel such a later fill covers (or that falls outside the picture)
+    // changes nothing and is not drawn. The tiles cover 0 .. areaRight - 1
+    // by 0 .. areaBottom - 1.
+    const auto side = [](qint64 i, double count, Side half, int tile) {
+        return ((half == Side::First && i == 1) || (half == Side::Last && double(i) == count)) ? idiv(tile, 2) : tile;
+    };
+    qint64 areaRight = 0, areaBottom = 0;
+    bool opaqueFills = false;
+    if (ids) {
+        for (qint64 c = 1; double(c) <= cols; ++c)
+            areaRight += side(c, cols, halfCol, tileX);
+        for (qint64 r = 1; double(r) <= rows; ++r)
+            areaBottom += side(r, rows, halfRow, tileY);
+        opaqueFills = PaintContext::shortcuts() && !gradient && g.transparency() == 0;
+        if (overrideFill && !flag)
+            opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
+        for (const QColor &colour : tileColours)
+            opaqueFills = opaqueFills && colour.isValid() && colour.rgba64().isOpaque();
+    }
+    const bool wholeWidth = areaRight >= picWidth;   // nothing right of the tiles
+    const bool wholeHeight = areaBottom >= picHeight; // nothing below the tiles
+    const QString asciiProbe = QStringLiteral("0");  // tile IDs are printable ASCII
+    // Whether an ID with its baseline at baseline lies wholly under tiles
+    // drawn after the one ending at row rowEnd; inkRight is its right edge
+    // (unknown: NaN).
+    const auto coveredLater = [&](double baseline, qint64 rowEnd, double inkRight) {
+        int inkTop = 0, inkBottom = 0;
+        if (!opaqueFills || !g.inkRows(asciiProbe, baseline, &inkTop, &inkBottom))
+            return false;
+        return inkTop >= rowEnd && (wholeHeight || inkBottom <= areaBottom)
+            && (wholeWidth || inkRight <= double(areaRight));
+    };
+
     qint64 x = 0, y = 0;
     int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
     int w = tileX, h = tileY;
@@ -268,12 +304,21 @@ void Pass::tileLoop()
 
             // ID.
             if (ids) {
-                QString text = tileLabel(idStyle, r, c, cols);
-                if (prefix)
-                    text.prepend(prefixText);
                 const double left = double(x + (c == 1 ? inset : 1));
                 const double top = double(y + (r == 1 ? inset : 1));
-                g.drawText(text, left, top + g.stringHeight(text, w));
+                // An ID takes one line or more: covered on its first line
+                // already, it is covered on any, without being measured.
+                const bool coveredAnyway = wholeHeight && wholeWidth
+                    && coveredLater(top + g.lineStep(), y + h, std::numeric_limits<double>::quiet_NaN());
+                if (!coveredAnyway) {
+                    QString text = tileLabel(idStyle, r, c, cols);
+                    if (prefix)
+                        text.prepend(prefixText);
+                    const double baseline = top + g.stringHeight(text, w);
+                    const double inkRight = wholeWidth ? 0.0 : left + g.stringWidth(text) + g.textSize() / 4 + 2;
+                    if (!coveredLater(baseline, y + h, inkRight))
+                        g.drawText(text, left, baseline);
+                }
             }
 
             // Column step.

@@ -1,7 +1,9 @@
-// Texts laid out once and kept: the pass draws the same pixels with the
-// cache as without it (the benchmark's grids, cold and warm, in bands and
-// on the calling thread), a kept text draws as drawText draws it, and the
-// cache stays within its capacity however many texts pass through it.
+// The pass's shortcuts change no pixel: with texts laid out once and kept,
+// fills written straight into the picture and covered tile IDs left out,
+// the benchmark's grids and grids of small tiles come out as without them
+// (cold and warm cache, in bands and on the calling thread); a kept text
+// draws as drawText draws it; and the cache stays within its capacity
+// however many texts pass through it.
 #include "render/labelcache.h"
 #include "render/paintcontext.h"
 #include "renderfixture.h"
@@ -58,7 +60,7 @@ struct CacheGuard
 {
     ~CacheGuard()
     {
-        LabelCache::instance().setEnabled(true);
+        PaintContext::setShortcuts(true);
         LabelCache::instance().setCapacity(LabelCache::DefaultCapacity);
     }
 };
@@ -115,6 +117,42 @@ private slots:
             QTest::newRow("1 px tiles") << in;
         }
         {
+            RenderInputs in = everyOption(8, 8, 60.7, 40.3, "Uncovered edges");
+            in.canvas.tileIdStyle = IdColRow;
+            QTest::newRow("8 px tiles, picture wider and taller than its tiles") << in;
+        }
+        {
+            RenderInputs in = everyOption(6, 5, 70.5, 45.5, "Halves");
+            in.halfTileCol = true;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 7;
+            QTest::newRow("6 x 5 px tiles, half tiles, grid numbers") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Flag");
+            in.row.background = QStringLiteral("Freedom Flag");
+            QTest::newRow("8 px tiles, flag") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "See-through");
+            in.row.background = QStringLiteral("Transparent");
+            QTest::newRow("8 px tiles, transparent fills") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Gradient");
+            in.row.setCheck(ColGrad, true);
+            in.gradStartCol = QColor(10, 20, 30, 100);
+            QTest::newRow("8 px tiles, see-through gradient") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Override");
+            in.bgOveride = QStringLiteral("Cyan");
+            in.selectedRow = 0;
+            in.win2Open = true;
+            QTest::newRow("8 px tiles, live colour override") << in;
+        }
+        {
             RenderInputs in = everyOption(84, 84, 12, 6, QStringLiteral("Gr\u00F6\u00DFe \u6771\u4EAC"));
             QTest::newRow("name beyond ASCII") << in;
         }
@@ -126,10 +164,10 @@ private slots:
         LabelCache &cache = LabelCache::instance();
         for (const auto painting : {RenderInputs::Painting::Single, RenderInputs::Painting::Bands}) {
             in.painting = painting;
-            cache.setEnabled(false);
+            PaintContext::setShortcuts(false);
             const QImage without = renderGrid(in).picture;
             QVERIFY(!without.isNull());
-            cache.setEnabled(true);
+            PaintContext::setShortcuts(true);
             cache.clear();
             // Cold (every text laid out on the way), then warm (every text kept).
             for (const char *state : {"cold", "warm"}) {
