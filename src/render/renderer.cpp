@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "core/platform.h"
+#include "render/busycursor.h"
 #include "render/paintcontext.h"
 
 #include <QLoggingCategory>
@@ -718,6 +719,14 @@ bool paintsInBands(RenderInputs::Painting painting, double picWidth, double picH
     return painting == Painting::Bands
         || (painting == Painting::Auto && picWidth * picHeight >= double(BandedPixels)
             && picHeight >= 2 * PaintRecording::DefaultBandHeight);
+}
+
+bool renderTakesLong(const RenderInputs &in)
+{
+    const QSize size = in.row.pictureSize();
+    const double pixels = double(std::max(size.width(), 0)) * double(std::max(size.height(), 0));
+    return pixels >= LongWorkPixels
+        || estimatedPaintOps(in, in.row.cols(), in.row.rows(), size.width(), size.height()) > 4 * MaxRecordedOps;
 }
 
 int scaledSide(int side, double mScale)
