@@ -619,6 +619,8 @@ double PaintContext::advance(const QString &line)
     const QFontMetricsF &fm = metrics();
     if (line.isEmpty())
         return 0;
+    if (!m_keepTexts)
+        return fm.horizontalAdvance(line);
     return LabelCache::instance().advance(line, m_textSize, m_bold, device(), fm);
 }
 
@@ -642,7 +644,7 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
     if (whole <= wrap)
         return 1;
     LabelCache &cache = LabelCache::instance();
-    const int kept = cache.wrappedLines(paragraph, m_textSize, m_bold, device(), wrap);
+    const int kept = m_keepTexts ? cache.wrappedLines(paragraph, m_textSize, m_bold, device(), wrap) : -1;
     if (kept > 0)
         return kept;
     const double space = charAdvance(QLatin1Char(' '));
@@ -679,7 +681,8 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
             lineEmpty = false;
         }
     }
-    cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
+    if (m_keepTexts)
+        cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
     return lines;
 }
 

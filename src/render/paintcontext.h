@@ -144,6 +144,11 @@ public:
     void drawPicture(const QImage &image, double dx, double dy, double dw, double dh,
                      double sx, double sy, double sw, double sh, bool smooth = false);
 
+    // Whether measured texts are kept for later passes (LabelCache): on, but
+    // off for texts that will not come again before the cache has let them
+    // go (the IDs of a grid of more tiles than it holds).
+    void setKeepTexts(bool keep) { m_keepTexts = keep; }
+
     // ---- Measuring, in the current font ----
     // Width of the widest line.
     double stringWidth(const QString &text);
@@ -196,6 +201,7 @@ private:
     bool m_bold = false;
     double m_transparency = 0.0;
     int m_penSize = 1;
+    bool m_keepTexts = true;
 
     struct MetricsEntry
     {

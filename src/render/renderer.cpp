@@ -3,6 +3,7 @@
 #include "core/debuglog.h"
 #include "core/platform.h"
 #include "render/busycursor.h"
+#include "render/labelcache.h"
 #include "render/paintcontext.h"
 
 #include <QLoggingCategory>
@@ -234,6 +235,10 @@ void Pass::tileLoop()
         for (const QColor &colour : tileColours)
             opaqueFills = opaqueFills && colour.isValid() && colour.rgba64().isOpaque();
     }
+    // The IDs of a grid of more tiles than the text cache holds would only
+    // push each other out of it.
+    if (ids && std::ceil(cols) * std::ceil(rows) > double(LabelCache::instance().capacity()))
+        g.setKeepTexts(false);
     const bool wholeWidth = areaRight >= picWidth;   // nothing right of the tiles
     const bool wholeHeight = areaBottom >= picHeight; // nothing below the tiles
     const QString asciiProbe = QStringLiteral("0");  // tile IDs are printable ASCII
@@ -347,6 +352,7 @@ void Pass::tileLoop()
     }
     lastW = w;
     lastH = h;
+    g.setKeepTexts(true);
 }
 
 void Pass::overlays()
