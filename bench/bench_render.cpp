@@ -30,6 +30,14 @@
 
 using namespace tessaly;
 
+// The same benchmark builds from a tree without the shortcuts (to compare
+// with an older build); its "before" column then repeats the pass.
+#if __has_include("render/labelcache.h")
+static void setShortcuts(bool on) { PaintContext::setShortcuts(on); }
+#else
+static void setShortcuts(bool) {}
+#endif
+
 namespace {
 
 QImage sampleBars()
@@ -177,11 +185,11 @@ Timing timePass(const RenderInputs &in, int runs, bool compareWithout)
         renderGrid(in);
         pass.push_back(timer.nsecsElapsed() / 1e6);
         if (compareWithout) {
-            PaintContext::setShortcuts(false);
+            setShortcuts(false);
             timer.restart();
             renderGrid(in);
             plain.push_back(timer.nsecsElapsed() / 1e6);
-            PaintContext::setShortcuts(true);
+            setShortcuts(true);
         }
     }
     t.pass = medianMs(pass);
@@ -223,12 +231,12 @@ int worstCases(int runs)
         in.row.setCheck(ColIDs, w.ids);
         in.row.setCheck(ColStats, w.stats);
         const Timing t = timePass(in, runs, false);
-        PaintContext::setShortcuts(false);
+        setShortcuts(false);
         QElapsedTimer timer;
         timer.start();
         renderGrid(in);
         const double without = timer.nsecsElapsed() / 1e6;
-        PaintContext::setShortcuts(true);
+        setShortcuts(true);
         out << QString::asprintf("%-52s pass %9.1f ms  without shortcuts %9.1f ms  warm fill %7.1f ms  cold fill %7.1f ms\n",
                                  w.label, t.pass, without, t.warmFill, t.coldFill);
         out.flush();
