@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <atomic>
+
 namespace tessaly {
 
 class BusyCursor
@@ -15,19 +17,25 @@ public:
     explicit BusyCursor(bool takesLong)
         : m_shown(takesLong && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     {
-        if (m_shown)
+        if (m_shown) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            ++s_shown;
+        }
     }
     ~BusyCursor()
     {
         if (m_shown)
             QGuiApplication::restoreOverrideCursor();
     }
+    // How many times the wait cursor was shown (for checks).
+    static int timesShown() { return s_shown; }
+
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 
 private:
     bool m_shown;
+    static inline std::atomic<int> s_shown{0};
 };
 
 // Pictures of this many pixels take some half a second or more to render or
