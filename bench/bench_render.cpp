@@ -304,7 +304,8 @@ int main(int argc, char **argv)
                 continue;
             RenderInputs in = everyOption(c.tileX, c.tileY, c.cols, c.rows, QStringLiteral("Benchmark Wall"));
             in.row.setCheck(ColGrad, grad);
-            const Timing t = timePass(in, runs, true);
+            // BENCH_NO_BEFORE=1 leaves the "before" column out (profiling).
+            const Timing t = timePass(in, runs, !qEnvironmentVariableIsSet("BENCH_NO_BEFORE"));
             out << QString::asprintf("%-25s %-11s %5dx%-5d pass %7.2f ms  warm fill %6.2f  x%5.2f  cold fill %7.2f  x%5.2f"
                                      "  | before %7.2f ms  x%5.2f warm\n",
                                      c.label, grad ? "gradient" : "plain fills", t.size.width(), t.size.height(), t.pass,
