@@ -117,6 +117,18 @@ private slots:
             QTest::newRow("1 px tiles") << in;
         }
         {
+            RenderInputs in = everyOption(2, 3, 300, 250, "Many tiles");
+            QTest::newRow("75000 tiles of 2 x 3 px: IDs measured on several threads") << in;
+        }
+        {
+            RenderInputs in = everyOption(9, 7, 280.5, 250.7, "Many halves");
+            in.halfTileCol = true;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 2;
+            QTest::newRow("70000 tiles, half column, picture taller than its tiles, grid numbers") << in;
+        }
+        {
             RenderInputs in = everyOption(8, 8, 60.7, 40.3, "Uncovered edges");
             in.canvas.tileIdStyle = IdColRow;
             QTest::newRow("8 px tiles, picture wider and taller than its tiles") << in;
