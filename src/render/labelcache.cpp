@@ -100,6 +100,7 @@ struct LabelCache::Private
     mutable QMutex mutex;
     QCache<Key, Measured> measured{DefaultCapacity};
     QCache<Key, std::shared_ptr<const Glyphs>> glyphs{DefaultCapacity};
+    QCache<Key, bool> seen{DefaultCapacity}; // texts drawn once, not laid out yet
     std::atomic<bool> enabled{true};
 };
 
@@ -182,6 +183,16 @@ bool LabelCache::draw(QPainter &painter, const QString &text, double size, bool 
             glyphs = *kept;
     }
     if (!glyphs) {
+        // Laying a text out costs more than drawing it with drawText once:
+        // a text is laid out and kept when it comes a second time (it will
+        // likely come again), and drawn with drawText the first time.
+        {
+            QMutexLocker lock(&d->mutex);
+            if (!d->seen.contains(key)) {
+                d->seen.insert(std::move(key), new bool(true));
+                return false;
+            }
+        }
         glyphs = std::make_shared<const Glyphs>(layOut(painter, text));
         QMutexLocker lock(&d->mutex);
         if (!d->glyphs.contains(key))
@@ -213,6 +224,7 @@ void LabelCache::setCapacity(int texts)
     QMutexLocker lock(&d->mutex);
     d->measured.setMaxCost(std::max(texts, 1));
     d->glyphs.setMaxCost(std::max(texts, 1));
+    d->seen.setMaxCost(std::max(texts, 1));
 }
 
 int LabelCache::capacity() const
@@ -224,7 +236,7 @@ int LabelCache::capacity() const
 int LabelCache::size() const
 {
     QMutexLocker lock(&d->mutex);
-    return int(d->measured.size() + d->glyphs.size());
+    return int(d->measured.size() + d->glyphs.size() + d->seen.size());
 }
 
 void LabelCache::clear()
@@ -232,6 +244,7 @@ void LabelCache::clear()
     QMutexLocker lock(&d->mutex);
     d->measured.clear();
     d->glyphs.clear();
+    d->seen.clear();
 }
 
 } // namespace tessaly

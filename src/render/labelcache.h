@@ -48,9 +48,10 @@ public:
     // ---- Drawing (any thread) ----
     // Draws text on one line with painter's font (the program's font at
     // size, bold or not) and pen, its baseline starting at baseline, exactly
-    // as painter.drawText(baseline, text) would; laid out once and kept.
-    // False, drawing nothing, for a text the font's own glyphs cannot draw
-    // (the caller draws it with drawText).
+    // as painter.drawText(baseline, text) would; laid out once and kept
+    // from its second time on. False, drawing nothing, for a text met the
+    // first time or one the font's own glyphs cannot draw (the caller draws
+    // it with drawText).
     bool draw(QPainter &painter, const QString &text, double size, bool bold, const QPointF &baseline);
 
     // Off: texts are measured and drawn as if there were no cache (the
@@ -60,7 +61,7 @@ public:
 
     void setCapacity(int texts);
     int capacity() const;
-    int size() const; // texts kept, both kinds together
+    int size() const; // texts kept, every kind together (widths, glyphs, texts met once)
     void clear();
 
     ~LabelCache();

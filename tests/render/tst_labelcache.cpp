@@ -181,8 +181,9 @@ private slots:
             QVERIFY(!without.isNull());
             PaintContext::setShortcuts(true);
             cache.clear();
-            // Cold (every text laid out on the way), then warm (every text kept).
-            for (const char *state : {"cold", "warm"}) {
+            // Cold (texts met), then warming (laid out on the way), then
+            // warm (every text kept).
+            for (const char *state : {"cold", "warming", "warm"}) {
                 const QString diff = firstDifference(without, renderGrid(in).picture);
                 if (!diff.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("%1 cache, %2: %3")
@@ -198,6 +199,7 @@ private slots:
         // Fractional places, sizes drawn from the glyph cache and as
         // outlines (large text), bold, see-through colours, kerned pairs.
         CacheGuard guard;
+        LabelCache::instance().clear();
         QImage expected = PaintContext::newPicture(900, 700);
         expected.fill(QColor(40, 90, 160));
         QImage actual = expected.copy();
@@ -219,6 +221,8 @@ private slots:
                     QPainter a(&actual);
                     a.setFont(font);
                     a.setPen(colour);
+                    // Left to drawText the first time; laid out and kept the second.
+                    QVERIFY(!LabelCache::instance().draw(a, text, size, bold, at));
                     QVERIFY(LabelCache::instance().draw(a, text, size, bold, at));
                 }
             }
@@ -237,12 +241,14 @@ private slots:
             RenderInputs in = grid(12, 12, "3", "2");
             in.row.text[ColName] = QStringLiteral("Wall %1").arg(i);
             in.row.setCheck(ColIDs, true);
-            QVERIFY(!renderGrid(in).picture.isNull());
+            // Twice: a text met again is laid out and its glyphs kept too.
+            for (int pass = 0; pass < 2; ++pass)
+                QVERIFY(!renderGrid(in).picture.isNull());
             most = std::max(most, cache.size());
         }
-        // Widths and glyphs: at most the capacity of each, and full.
-        QVERIFY2(most <= 2 * 200, qPrintable(QString::number(most)));
-        QCOMPARE(cache.size(), 2 * 200);
+        // Widths, glyphs and texts met once: at most the capacity of each, and full.
+        QVERIFY2(most <= 3 * 200, qPrintable(QString::number(most)));
+        QCOMPARE(cache.size(), 3 * 200);
     }
 };
 
