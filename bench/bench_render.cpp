@@ -1,12 +1,22 @@
 // Render pass benchmark: renders grids with every overlay on and tile IDs
-// shown, and compares the median time of a pass with one allocation and fill
-// of a picture of the same size, measured in the same run.
+// shown, and compares the median time of a pass with a fill of a picture of
+// the same size measured in the same run: a warm fill (an existing picture
+// filled again) and a cold one (a new picture allocated and filled).
 //
 //   bench_render [runs]           timings (default 9 runs per size)
+//   bench_render --worst [runs]   the largest grids the editor allows (default 3 runs)
+//   bench_render --pass WxH       one pass of the 84 px tile grid of that size,
+//                                 timed as the marginal cost of 101 passes less 1
+//                                 (for bench/vs-ffmpeg.sh)
 //   bench_render --png <folder>   writes sample renders as PNG files to look at
 //   bench_render --largest        renders the largest pictures (over 2 GiB each,
 //                                 some 4.3 GB of memory) once each, both ways
+//
+// Each timed grid is also rendered with the pass's shortcuts off (texts laid
+// out where they are used, every tile ID drawn), the way the pass worked
+// before them, in the same run.
 #include "core/platform.h"
+#include "render/paintcontext.h"
 #include "render/renderer.h"
 
 #include <QDir>
@@ -17,9 +27,18 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using namespace tessaly;
+
+// The same benchmark builds from a tree without the shortcuts (to compare
+// with an older build); its "before" column then repeats the pass.
+#if __has_include("render/labelcache.h")
+static void setShortcuts(bool on) { PaintContext::setShortcuts(on); }
+#else
+static void setShortcuts(bool) {}
+#endif
 
 namespace {
 
@@ -184,6 +203,116 @@ int renderLargest()
     return failures == 0 ? 0 : 1;
 }
 
+// Median times of a pass over in, and of a warm and a cold fill of a picture
+// of its size, measured alternately so that both meet the same machine state.
+struct Timing
+{
+    QSize size;
+    double pass = 0, plain = 0, warmFill = 0, coldFill = 0;
+};
+
+Timing timePass(const RenderInputs &in, int runs, bool compareWithout)
+{
+    Timing t;
+    t.size = renderGrid(in).picture.size(); // warm-up
+    std::vector<double> pass, plain, warm, cold;
+    QImage existing(t.size, QImage::Format_ARGB32_Premultiplied);
+    existing.fill(Qt::black);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        existing.fill(i % 2 ? Qt::black : Qt::white);
+        warm.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        {
+            QImage fresh(t.size, QImage::Format_ARGB32_Premultiplied);
+            fresh.fill(Qt::transparent);
+        }
+        cold.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        renderGrid(in);
+        pass.push_back(timer.nsecsElapsed() / 1e6);
+        if (compareWithout) {
+            setShortcuts(false);
+            timer.restart();
+            renderGrid(in);
+            plain.push_back(timer.nsecsElapsed() / 1e6);
+            setShortcuts(true);
+        }
+    }
+    t.pass = medianMs(pass);
+    t.plain = compareWithout ? medianMs(plain) : 0;
+    t.warmFill = medianMs(warm);
+    t.coldFill = medianMs(cold);
+    return t;
+}
+
+RenderInputs benchmarkGrid(int width, int height)
+{
+    return everyOption(84, 84, width / 84.0, height / 84.0, QStringLiteral("Benchmark Wall"));
+}
+
+int worstCases(int runs)
+{
+    struct Worst
+    {
+        const char *label;
+        int tile;
+        int count;
+        bool ids, boxes, stats;
+    };
+    // The editor's limit: pictures of up to 16000 x 16000.
+    const Worst cases[] = {
+        {"16000x16000, 8 px tiles, tile IDs", 8, 2000, true, false, false},
+        {"16000x16000, 16 px tiles, every box but Grad, Stats", 16, 1000, true, true, false},
+        {"4000x4000, 1 px tiles, every box but Grad", 1, 4000, true, true, true},
+    };
+    QTextStream out(stdout);
+    out << "worst cases, median of " << runs << " runs (and one run with the shortcuts off)\n";
+    for (const Worst &w : cases) {
+        RenderInputs in = everyOption(w.tile, w.tile, w.count, w.count, QStringLiteral("Worst case"));
+        if (!w.boxes) {
+            for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+                in.row.setCheck(c, false);
+        }
+        in.row.setCheck(ColGrad, false);
+        in.row.setCheck(ColIDs, w.ids);
+        in.row.setCheck(ColStats, w.stats);
+        const Timing t = timePass(in, runs, false);
+        setShortcuts(false);
+        QElapsedTimer timer;
+        timer.start();
+        renderGrid(in);
+        const double without = timer.nsecsElapsed() / 1e6;
+        setShortcuts(true);
+        out << QString::asprintf("%-52s pass %9.1f ms  without shortcuts %9.1f ms  warm fill %7.1f ms  cold fill %7.1f ms\n",
+                                 w.label, t.pass, without, t.warmFill, t.coldFill);
+        out.flush();
+    }
+    return 0;
+}
+
+// One pass's marginal time, counted as FFmpeg's frames are: 101 passes less
+// 1, over 100, so that the first pass (fonts loaded, threads started) does
+// not count. Prints milliseconds.
+int marginalPass(const QString &size)
+{
+    const QStringList wh = size.split(QLatin1Char('x'));
+    const int width = wh.value(0).toInt(), height = wh.value(1).toInt();
+    if (width < 84 || height < 84)
+        return 2;
+    const RenderInputs in = benchmarkGrid(width, height);
+    QElapsedTimer timer;
+    timer.start();
+    renderGrid(in);
+    const qint64 one = timer.nsecsElapsed();
+    for (int i = 1; i < 101; ++i)
+        renderGrid(in);
+    const qint64 hundredAndOne = timer.nsecsElapsed();
+    std::printf("%.3f\n", double(hundredAndOne - one) / 100.0 / 1e6);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,6 +323,10 @@ int main(int argc, char **argv)
         return writePngs(args.at(2));
     if (args.size() >= 2 && args.at(1) == QLatin1String("--largest"))
         return renderLargest();
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--worst"))
+        return worstCases(args.size() >= 3 ? std::max(1, args.at(2).toInt()) : 3);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--pass"))
+        return marginalPass(args.at(2));
     const int runs = args.size() >= 2 ? std::max(1, args.at(1).toInt()) : 9;
 
     struct Case
@@ -209,7 +342,9 @@ int main(int argc, char **argv)
         {"16000x8000, 160 px tiles", 160, 160, 100, 50},
     };
     QTextStream out(stdout);
-    out << "render pass, every overlay on, tile IDs shown; median of " << runs << " runs\n";
+    out << "render pass, every overlay on, tile IDs shown; medians of " << runs << " runs\n"
+        << "ratios: the pass over a warm fill (an existing picture filled) and a cold fill (allocated and filled);\n"
+        << "'before': the same pass with the shortcuts off\n";
     // BENCH_ONLY=<case number from 1> restricts the run to one case (profiling).
     const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
     int number = 0;
@@ -219,29 +354,13 @@ int main(int argc, char **argv)
                 continue;
             RenderInputs in = everyOption(c.tileX, c.tileY, c.cols, c.rows, QStringLiteral("Benchmark Wall"));
             in.row.setCheck(ColGrad, grad);
-            std::vector<double> pass, fill;
-            QSize size;
-            // One warm-up of each, then each measured in its own loop so that
-            // both meet the allocator in the same steady state.
-            size = renderGrid(in).picture.size();
-            for (int i = 0; i < runs + 1; ++i) {
-                QElapsedTimer t;
-                t.start();
-                QImage plain(size, QImage::Format_ARGB32_Premultiplied);
-                plain.fill(Qt::transparent);
-                if (i > 0)
-                    fill.push_back(t.nsecsElapsed() / 1e6);
-            }
-            for (int i = 0; i < runs; ++i) {
-                QElapsedTimer t;
-                t.start();
-                const RenderResult r = renderGrid(in);
-                pass.push_back(t.nsecsElapsed() / 1e6);
-            }
-            const double p = medianMs(pass), f = medianMs(fill);
-            out << QString::asprintf("%-26s %-13s picture %5dx%-5d  pass %8.1f ms  fill %7.1f ms  ratio %5.2f\n",
-                                     c.label, grad ? "gradient" : "plain fills", size.width(), size.height(), p, f,
-                                     f > 0 ? p / f : 0.0);
+            // BENCH_NO_BEFORE=1 leaves the "before" column out (profiling).
+            const Timing t = timePass(in, runs, !qEnvironmentVariableIsSet("BENCH_NO_BEFORE"));
+            out << QString::asprintf("%-25s %-11s %5dx%-5d pass %7.2f ms  warm fill %6.2f  x%5.2f  cold fill %7.2f  x%5.2f"
+                                     "  | before %7.2f ms  x%5.2f warm\n",
+                                     c.label, grad ? "gradient" : "plain fills", t.size.width(), t.size.height(), t.pass,
+                                     t.warmFill, t.pass / t.warmFill, t.coldFill, t.pass / t.coldFill, t.plain,
+                                     t.plain / t.warmFill);
             out.flush();
         }
     }

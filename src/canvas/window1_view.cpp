@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/busycursor.h"
 #include "render/renderer.h"
 
 namespace tessaly {
@@ -129,8 +130,12 @@ void renderGrids(Window1 *w, const QList<int> &rows)
     CanvasView *cv = w->canvasView();
     if (rows.size() > 1 && !DebugLog::enabled()) {
         QList<RenderInputs> inputs;
-        for (int i : rows)
+        bool takesLong = false;
+        for (int i : rows) {
             inputs << w->renderInputs(i);
+            takesLong = takesLong || renderTakesLong(inputs.back());
+        }
+        const BusyCursor busy(takesLong);
         const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
         for (qsizetype k = 0; k < rows.size(); ++k) {
             cv->note(QStringLiteral("render %1").arg(rows[k]));
@@ -323,6 +328,7 @@ void Window1::OutCanvasUpdate(bool renderAll)
         }
     }
     cv->note(QStringLiteral("compose"));
+    const BusyCursor busy(double(in.width()) * double(in.height()) >= LongWorkPixels);
     const ComposeResult result = cv->composer.compose(in, OutCanvas);
     if (!result.ok) {
         debugLog(result.error);

@@ -1,5 +1,7 @@
 #include "render/paintcontext.h"
 
+#include "render/labelcache.h"
+
 #include <QFontDatabase>
 #include <QPen>
 #include <QRunnable>
@@ -7,12 +9,14 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -53,12 +57,21 @@ bool plainText(const QString &text)
 
 namespace {
 std::atomic<PictureAllocator> pictureAllocator{nullptr};
+std::atomic<bool> g_shortcuts{true};
 } // namespace
 
 void setPictureAllocator(PictureAllocator allocator)
 {
     pictureAllocator.store(allocator);
 }
+
+void PaintContext::setShortcuts(bool on)
+{
+    g_shortcuts = on;
+    LabelCache::instance().setEnabled(on);
+}
+
+bool PaintContext::shortcuts() { return g_shortcuts; }
 
 bool PaintContext::sizeFits(double w, double h)
 {
@@ -133,6 +146,12 @@ PaintContext::PaintContext(QImage *picture, PaintRecording *recording)
             strip.painter->translate(0, -top);
         }
     } else if (m_picture && !m_picture->isNull()) {
+        if (m_picture->format() == QImage::Format_ARGB32_Premultiplied) {
+            // Taken before the painter holds the picture: its memory for
+            // fills written directly.
+            m_bits = m_picture->bits();
+            m_bytesPerLine = m_picture->bytesPerLine();
+        }
         m_painter.begin(m_picture);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -203,7 +222,34 @@ void PaintContext::emitOp(PaintOp &&op)
         }
         return;
     }
+    if (op.kind == PaintOp::Fill && fillDirectly(op))
+        return;
     paintOp(m_painter, op, &m_fontSize, &m_fontBold);
+}
+
+bool PaintContext::fillDirectly(const PaintOp &op)
+{
+    // An opaque fill of whole pixels replaces them: written straight into
+    // the picture, as the painter would write them (its colour taken in 16
+    // bits a channel and cut to 8 the same way), without its overhead per
+    // call. Anything else goes through the painter, and so does every fill
+    // of a picture painted in strips.
+    if (!m_bits || !m_strips.empty() || !g_shortcuts || op.opacity != 1.0 || !op.colour.isValid() || !op.colour.rgba64().isOpaque())
+        return false;
+    const QRectF &r = op.rect;
+    const double x0 = r.x(), y0 = r.y(), x1 = r.x() + r.width(), y1 = r.y() + r.height();
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1))
+        return false;
+    const int left = int(std::clamp(x0, 0.0, double(m_picture->width())));
+    const int right = int(std::clamp(x1, 0.0, double(m_picture->width())));
+    const int top = int(std::clamp(y0, 0.0, double(m_picture->height())));
+    const int bottom = int(std::clamp(y1, 0.0, double(m_picture->height())));
+    const quint32 pixel = op.colour.rgba64().toArgb32();
+    for (int y = top; y < bottom; ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_bytesPerLine);
+        std::fill(line + left, line + right, pixel);
+    }
+    return true;
 }
 
 void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold)
@@ -251,7 +297,9 @@ void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSiz
             *fontBold = op.bold;
         }
         painter.setPen(op.colour);
-        painter.drawText(op.p1, op.text);
+        // A text of the font's own glyphs is laid out once and kept.
+        if (!plainText(op.text) || !LabelCache::instance().draw(painter, op.text, op.textSize, op.bold, op.p1))
+            painter.drawText(op.p1, op.text);
         break;
     case PaintOp::Image:
         painter.drawImage(op.p1, op.image);
@@ -347,7 +395,8 @@ const QFontMetricsF &PaintContext::metrics()
     font.setPointSizeF(m_textSize);
     font.setBold(m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
-    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font)});
+    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}});
+    m_metricsCache.back().ascii.fill(std::numeric_limits<double>::quiet_NaN());
     m_currentMetrics = int(m_metricsCache.size() - 1);
     return m_metricsCache.back().metrics;
 }
@@ -369,14 +418,7 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         op.p1 = QPointF(x, y);
         op.text = lineText;
         if (m_recording || !m_strips.empty()) {
-            if (plainText(lineText)) {
-                // The font's ascent and descent hold its ASCII glyphs; a
-                // quarter of the size more on each side covers anti-aliased
-                // edges and hinting.
-                const QFontMetricsF &fm = metrics();
-                op.top = rowFloor(y - fm.ascent() - m_textSize / 4) - 2;
-                op.bottom = rowCeil(y + fm.descent() + m_textSize / 4) + 2;
-            } else {
+            if (!inkRows(lineText, y, &op.top, &op.bottom)) {
                 op.top = INT_MIN;
                 op.bottom = INT_MAX;
             }
@@ -394,6 +436,18 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
             line(lineText, y);
         y += step;
     }
+}
+
+bool PaintContext::inkRows(const QString &line, double baseline, int *top, int *bottom)
+{
+    if (!plainText(line))
+        return false;
+    // The font's ascent and descent hold its ASCII glyphs; a quarter of the
+    // size more on each side covers anti-aliased edges and hinting.
+    const QFontMetricsF &fm = metrics();
+    *top = rowFloor(baseline - fm.ascent() - m_textSize / 4) - 2;
+    *bottom = rowCeil(baseline + fm.descent() + m_textSize / 4) + 2;
+    return true;
 }
 
 void PaintContext::drawPicture(const QImage &image, double x, double y)
@@ -602,31 +656,52 @@ double PaintContext::stringWidth(const QString &text)
 {
     if (m_textSize <= 0 || text.isEmpty())
         return 0;
-    const QFontMetricsF &fm = metrics();
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return fm.horizontalAdvance(text);
+        return advance(text);
     double widest = 0;
     for (const QString &line : splitLines(text))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, advance(line));
     return widest;
 }
 
-int PaintContext::wrappedLines(const QString &paragraph, double wrap)
+double PaintContext::advance(const QString &line)
 {
-    return wrappedLines(metrics(), paragraph, wrap);
+    const QFontMetricsF &fm = metrics();
+    if (line.isEmpty())
+        return 0;
+    if (!m_keepTexts)
+        return fm.horizontalAdvance(line);
+    return LabelCache::instance().advance(line, m_textSize, m_bold, device(), fm);
 }
 
-int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap)
+double PaintContext::charAdvance(QChar ch)
 {
-    if (wrap <= 0 || paragraph.isEmpty() || fm.horizontalAdvance(paragraph) <= wrap)
-        return 1;
-    const double space = fm.horizontalAdvance(QLatin1Char(' '));
+    const QFontMetricsF &fm = metrics();
+    if (ch.unicode() >= 128)
+        return fm.horizontalAdvance(ch);
+    MetricsEntry &entry = m_metricsCache[size_t(m_currentMetrics)];
+    double &kept = entry.ascii[ch.unicode()];
+    if (std::isnan(kept))
+        kept = fm.horizontalAdvance(ch);
+    return kept;
+}
+
+namespace {
+
+// The wrapping rule: the lines a paragraph takes at the wrap width, words
+// kept whole where they fit and broken between characters where they do
+// not. whole is the paragraph's own width; wordWidth, charWidth and space
+// measure in the font the paragraph is drawn in.
+template<typename WordWidth, typename CharWidth>
+int wrapParagraph(const QString &paragraph, double wrap, double whole, double space, WordWidth wordWidth,
+                  CharWidth charWidth)
+{
     int lines = 1;
     double used = 0;     // width taken on the current line
     bool lineEmpty = true;
     const QStringList words = paragraph.split(QLatin1Char(' '));
     for (const QString &word : words) {
-        const double ww = fm.horizontalAdvance(word);
+        const double ww = words.size() == 1 ? whole : wordWidth(word);
         const double need = lineEmpty ? ww : used + space + ww;
         if (need <= wrap) {
             used = need;
@@ -645,7 +720,7 @@ int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph
         }
         // A word wider than the wrap width breaks between characters.
         for (const QChar ch : word) {
-            const double cw = fm.horizontalAdvance(ch);
+            const double cw = charWidth(ch);
             if (!lineEmpty && used + cw > wrap) {
                 ++lines;
                 used = 0;
@@ -657,11 +732,52 @@ int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph
     return lines;
 }
 
+} // namespace
+
+int PaintContext::wrappedLines(const QString &paragraph, double wrap)
+{
+    if (wrap <= 0 || paragraph.isEmpty())
+        return 1;
+    const double whole = advance(paragraph);
+    if (whole <= wrap)
+        return 1;
+    LabelCache &cache = LabelCache::instance();
+    const int kept = m_keepTexts ? cache.wrappedLines(paragraph, m_textSize, m_bold, device(), wrap) : -1;
+    if (kept > 0)
+        return kept;
+    const int lines = wrapParagraph(
+        paragraph, wrap, whole, charAdvance(QLatin1Char(' ')), [this](const QString &word) { return advance(word); },
+        [this](QChar ch) { return charAdvance(ch); });
+    if (m_keepTexts)
+        cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
+    return lines;
+}
+
+int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap)
+{
+    if (wrap <= 0 || paragraph.isEmpty())
+        return 1;
+    const double whole = fm.horizontalAdvance(paragraph);
+    if (whole <= wrap)
+        return 1;
+    return wrapParagraph(
+        paragraph, wrap, whole, fm.horizontalAdvance(QLatin1Char(' ')),
+        [&fm](const QString &word) { return fm.horizontalAdvance(word); },
+        [&fm](QChar ch) { return fm.horizontalAdvance(ch); });
+}
+
 int PaintContext::lineCount(const QString &text, double wrapWidth)
 {
     if (m_textSize <= 0)
         return 0;
-    return lineCount(metrics(), text, wrapWidth);
+    if (!finite(wrapWidth))
+        wrapWidth = 0;
+    int lines = 0;
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return wrappedLines(text, wrapWidth);
+    for (const QString &p : splitLines(text))
+        lines += wrappedLines(p, wrapWidth);
+    return lines;
 }
 
 int PaintContext::lineCount(const QFontMetricsF &fm, const QString &text, double wrapWidth)
@@ -678,9 +794,10 @@ int PaintContext::lineCount(const QFontMetricsF &fm, const QString &text, double
 
 double PaintContext::stringHeight(const QString &text, double wrapWidth)
 {
-    if (m_textSize <= 0)
+    const int lines = lineCount(text, wrapWidth);
+    if (lines <= 0)
         return 0;
-    return stringHeight(metrics(), text, wrapWidth);
+    return lines * lineStep();
 }
 
 double PaintContext::stringHeight(const QFontMetricsF &fm, const QString &text, double wrapWidth)

@@ -29,6 +29,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,12 @@ public:
     // memory is left as found, for a caller that clears it itself.
     static QImage newPicture(double w, double h, bool cleared = true);
 
+    // Shortcuts that change no pixel: opaque fills written straight into the
+    // picture, tile IDs that later tiles cover left out, texts laid out once
+    // and kept (LabelCache). On unless a check turns them off to compare.
+    static void setShortcuts(bool on);
+    static bool shortcuts();
+
     // Maps the font names the program asks for onto installed fonts; run once
     // by every PaintContext, cheap after the first call.
     static void installFontSubstitutions();
@@ -150,6 +157,11 @@ public:
     void drawPicture(const QImage &image, double dx, double dy, double dw, double dh,
                      double sx, double sy, double sw, double sh, bool smooth = false);
 
+    // Whether measured texts are kept for later passes (LabelCache): on, but
+    // off for texts that will not come again before the cache has let them
+    // go (the IDs of a grid of more tiles than it holds).
+    void setKeepTexts(bool keep) { m_keepTexts = keep; }
+
     // ---- Measuring, in the current font ----
     // Width of the widest line.
     double stringWidth(const QString &text);
@@ -172,6 +184,11 @@ public:
     static int lineCount(const QFontMetricsF &fm, const QString &text, double wrapWidth);
     static double lineStep(const QFontMetricsF &fm);
 
+    // The rows a line of text drawn with its baseline at baseline may touch
+    // in the current font: top .. bottom - 1. Known for printable ASCII
+    // only (false otherwise): other texts may take glyphs of any font.
+    bool inkRows(const QString &line, double baseline, int *top, int *bottom);
+
     // Splits a text at CR, CR LF and LF.
     static QStringList splitLines(const QString &text);
 
@@ -184,10 +201,17 @@ private:
     bool active() const { return m_painter.isActive() || m_recording || !m_strips.empty(); }
     PaintOp newOp(PaintOp::Kind kind) const;
     void emitOp(PaintOp &&op);
+    bool fillDirectly(const PaintOp &op);
     int wrappedLines(const QString &paragraph, double wrap);
     static int wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap);
+    // Width of one line, and of one character, in the current font.
+    double advance(const QString &line);
+    double charAdvance(QChar ch);
+    const QPaintDevice *device() const { return m_picture && !m_picture->isNull() ? m_picture : nullptr; }
 
     QImage *m_picture;
+    uchar *m_bits = nullptr; // the picture's memory, for fills written directly
+    qsizetype m_bytesPerLine = 0;
     PaintRecording *m_recording = nullptr;
     QPainter m_painter;
     double m_fontSize = 0; // the font set on m_painter
@@ -210,12 +234,14 @@ private:
     bool m_bold = false;
     double m_transparency = 0.0;
     int m_penSize = 1;
+    bool m_keepTexts = true;
 
     struct MetricsEntry
     {
         double size;
         bool bold;
         QFontMetricsF metrics;
+        std::array<double, 128> ascii; // widths of the ASCII characters, NaN until measured
     };
     std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes
     int m_currentMetrics = -1;

@@ -4,16 +4,26 @@
 
 #include "core/debuglog.h"
 #include "core/platform.h"
+#include "render/busycursor.h"
+#include "render/labelcache.h"
 #include "render/paintcontext.h"
 
 #include <QLoggingCategory>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace tessaly {
 
@@ -130,6 +140,55 @@ QImage gradientTile(const QColor &a, const QColor &b, int w, int h)
 // pass never holds a second picture as large as the grid's.
 constexpr qint64 WholeGradientTileLimit = 512 * 512;
 
+// Runs work(0) .. work(count - 1) on this thread and helpers of the shared
+// pool. A helper the pool has not started when this thread has run out of
+// work is taken back, so a caller that is itself a pool thread (a refresh
+// renders grids on the pool) never waits for a thread of its own pool.
+void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
+{
+    class Helper : public QRunnable
+    {
+    public:
+        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
+        {
+            setAutoDelete(false);
+        }
+        void run() override
+        {
+            m_loop();
+            m_done->release();
+        }
+
+    private:
+        const std::function<void()> &m_loop;
+        QSemaphore *m_done;
+    };
+    std::atomic<size_t> next{0};
+    const std::function<void()> loop = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helperCount = int(std::min<size_t>(count > 0 ? count - 1 : 0,
+                                                 size_t(std::max(0, QThread::idealThreadCount() - 1))));
+    QSemaphore done;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        helpers.push_back(std::make_unique<Helper>(loop, &done));
+        pool->start(helpers.back().get());
+    }
+    loop();
+    int running = 0;
+    for (const auto &helper : helpers) {
+        if (!pool->tryTake(helper.get()))
+            ++running;
+    }
+    done.acquire(running);
+}
+
+// Grids of this many tiles or more measure their tile IDs on several threads.
+constexpr qint64 ParallelIdTiles = 65536;
+
 // Pictures from this many pixels on are painted in bands on several threads.
 constexpr qint64 BandedPixels = 512 * 512;
 
@@ -213,12 +272,131 @@ void Pass::tileLoop()
 
     std::map<std::tuple<QRgb, QRgb, int, int>, QImage> gradients;
 
+    // A tile ID wider than its tile wraps, which moves it down by whole
+    // lines, out of small tiles into the rows below, where the tiles drawn
+    // after it cover it again. When every fill is opaque, an ID whose every
+    // pixel such a later fill covers (or that falls outside the picture)
+    // changes nothing and is not drawn. The tiles cover 0 .. areaRight - 1
+    // by 0 .. areaBottom - 1.
+    const auto side = [](qint64 i, double count, Side half, int tile) {
+        return ((half == Side::First && i == 1) || (half == Side::Last && double(i) == count)) ? idiv(tile, 2) : tile;
+    };
+    qint64 areaRight = 0, areaBottom = 0;
+    bool opaqueFills = false;
+    if (ids) {
+        for (qint64 c = 1; double(c) <= cols; ++c)
+            areaRight += side(c, cols, halfCol, tileX);
+        for (qint64 r = 1; double(r) <= rows; ++r)
+            areaBottom += side(r, rows, halfRow, tileY);
+        opaqueFills = PaintContext::shortcuts() && !gradient && g.transparency() == 0;
+        if (overrideFill && !flag)
+            opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
+        for (const QColor &colour : tileColours)
+            opaqueFills = opaqueFills && colour.isValid() && colour.rgba64().isOpaque();
+    }
+    // The IDs of a grid of more tiles than the text cache holds would only
+    // push each other out of it.
+    if (ids && std::ceil(cols) * std::ceil(rows) > double(LabelCache::instance().capacity()))
+        g.setKeepTexts(false);
+    const bool wholeWidth = areaRight >= picWidth;   // nothing right of the tiles
+    const bool wholeHeight = areaBottom >= picHeight; // nothing below the tiles
+    const QString asciiProbe = QStringLiteral("0");  // tile IDs are printable ASCII
+    // Whether an ID with its baseline at baseline lies wholly under tiles
+    // drawn after the one ending at row rowEnd; inkRight is its right edge
+    // (unknown: NaN).
+    const auto coveredLater = [&](PaintContext &ctx, double baseline, qint64 rowEnd, double inkRight) {
+        int inkTop = 0, inkBottom = 0;
+        if (!opaqueFills || !ctx.inkRows(asciiProbe, baseline, &inkTop, &inkBottom))
+            return false;
+        return inkTop >= rowEnd && (wholeHeight || inkBottom <= areaBottom)
+            && (wholeWidth || inkRight <= double(areaRight));
+    };
+    constexpr double Covered = std::numeric_limits<double>::quiet_NaN();
+    // The baseline of the ID of tile (r, c) at (x, y), w x h, measured with
+    // ctx in the ID's size, or Covered; text: the ID when measured.
+    const auto idBaseline = [&](PaintContext &ctx, qint64 r, qint64 c, qint64 x, qint64 y, int w, int h,
+                                QString *text) {
+        const double left = double(x + (c == 1 ? inset : 1));
+        const double top = double(y + (r == 1 ? inset : 1));
+        // An ID takes one line or more: covered on its first line already,
+        // it is covered on any, without being measured.
+        if (wholeHeight && wholeWidth && coveredLater(ctx, top + ctx.lineStep(), y + h, Covered))
+            return Covered;
+        *text = tileLabel(idStyle, r, c, cols);
+        if (prefix)
+            text->prepend(prefixText);
+        const double baseline = top + ctx.stringHeight(*text, w);
+        const double inkRight = wholeWidth ? 0.0 : left + ctx.stringWidth(*text) + ctx.textSize() / 4 + 2;
+        return coveredLater(ctx, baseline, y + h, inkRight) ? Covered : baseline;
+    };
+
+    // A grid of very many tiles measures its IDs (most of its time) on
+    // several threads, a block of tile rows ahead of drawing them. Each
+    // thread measures with a context of its own on a picture of the same
+    // resolution, which measures exactly as g does.
+    const auto halfSide = [](qint64 i, double count, Side half) {
+        return (half == Side::First && i == 1) || (half == Side::Last && double(i) == count);
+    };
+    const qint64 colCount = ids ? qint64(std::max(0.0, std::floor(cols))) : 0;
+    const bool measureAhead = ids && PaintContext::shortcuts() && colCount > 0
+        && std::floor(cols) * std::floor(rows) >= double(ParallelIdTiles) && colCount <= MaxPictureSide + 1;
+    constexpr qint64 BlockRows = 32;
+    std::vector<qint64> colX, rowY;
+    std::vector<int> colW;
+    std::vector<double> ahead; // BlockRows x colCount baselines
+    qint64 aheadFirstRow = 0;
+    if (measureAhead) {
+        colX.resize(size_t(colCount));
+        colW.resize(size_t(colCount));
+        qint64 cx = 0;
+        for (qint64 c = 1; c <= colCount; ++c) {
+            colX[size_t(c - 1)] = cx;
+            colW[size_t(c - 1)] = halfSide(c, cols, halfCol) ? idiv(tileX, 2) : tileX;
+            cx += colW[size_t(c - 1)];
+        }
+        ahead.resize(size_t(BlockRows * colCount));
+    }
+    const auto measureBlock = [&](qint64 firstRow, qint64 firstY) {
+        struct RowJob
+        {
+            qint64 r, y;
+            int h;
+        };
+        std::vector<RowJob> jobs;
+        qint64 ry = firstY;
+        for (qint64 r = firstRow; r < firstRow + BlockRows && double(r) <= rows; ++r) {
+            const int rh = halfSide(r, rows, halfRow) ? idiv(tileY, 2) : tileY;
+            jobs.push_back({r, ry, rh});
+            ry += rh;
+        }
+        const QImage *picture = g.picture();
+        forEachOnThreads(jobs.size(), [&](size_t jobIndex) {
+            const RowJob &job = jobs[jobIndex];
+            QImage probe = PaintContext::newPicture(1, 1);
+            probe.setDotsPerMeterX(picture->dotsPerMeterX());
+            probe.setDotsPerMeterY(picture->dotsPerMeterY());
+            PaintRecording unused;
+            PaintContext ctx(&probe, &unused);
+            ctx.setKeepTexts(false);
+            double *out = ahead.data() + size_t((job.r - firstRow) * colCount);
+            QString text;
+            for (qint64 c = 1; c <= colCount; ++c) {
+                const int cw = colW[size_t(c - 1)];
+                ctx.setTextSize(tileIdTextSize(cols, picWidth, cw, job.h));
+                out[c - 1] = idBaseline(ctx, job.r, c, colX[size_t(c - 1)], job.y, cw, job.h, &text);
+            }
+        });
+        aheadFirstRow = firstRow;
+    };
+
     qint64 x = 0, y = 0;
     int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
     int w = tileX, h = tileY;
     for (qint64 r = 1; double(r) <= rows; ++r) {
         h = ((halfRow == Side::First && r == 1) || (halfRow == Side::Last && double(r) == rows)) ? idiv(tileY, 2)
                                                                                                : tileY;
+        if (measureAhead && (r - 1) % BlockRows == 0)
+            measureBlock(r, y);
         for (qint64 c = 1; double(c) <= cols; ++c) {
             w = ((halfCol == Side::First && c == 1) || (halfCol == Side::Last && double(c) == cols))
                 ? idiv(tileX, 2)
@@ -270,12 +448,20 @@ void Pass::tileLoop()
 
             // ID.
             if (ids) {
-                QString text = tileLabel(idStyle, r, c, cols);
-                if (prefix)
-                    text.prepend(prefixText);
-                const double left = double(x + (c == 1 ? inset : 1));
-                const double top = double(y + (r == 1 ? inset : 1));
-                g.drawText(text, left, top + g.stringHeight(text, w));
+                QString text;
+                double baseline;
+                if (measureAhead && c <= colCount) {
+                    baseline = ahead[size_t((r - aheadFirstRow) * colCount + (c - 1))];
+                    if (!std::isnan(baseline)) {
+                        text = tileLabel(idStyle, r, c, cols);
+                        if (prefix)
+                            text.prepend(prefixText);
+                    }
+                } else {
+                    baseline = idBaseline(g, r, c, x, y, w, h, &text);
+                }
+                if (!std::isnan(baseline))
+                    g.drawText(text, double(x + (c == 1 ? inset : 1)), baseline);
             }
 
             // Column step.
@@ -303,6 +489,7 @@ void Pass::tileLoop()
     }
     lastW = w;
     lastH = h;
+    g.setKeepTexts(true);
 }
 
 void Pass::overlays()
@@ -675,6 +862,14 @@ bool paintsInBands(RenderInputs::Painting painting, double picWidth, double picH
     return painting == Painting::Bands
         || (painting == Painting::Auto && picWidth * picHeight >= double(BandedPixels)
             && picHeight >= 2 * PaintRecording::DefaultBandHeight);
+}
+
+bool renderTakesLong(const RenderInputs &in)
+{
+    const QSize size = in.row.pictureSize();
+    const double pixels = double(std::max(size.width(), 0)) * double(std::max(size.height(), 0));
+    return pixels >= LongWorkPixels
+        || estimatedPaintOps(in, in.row.cols(), in.row.rows(), size.width(), size.height()) > 4 * MaxRecordedOps;
 }
 
 int scaledSide(int side, double mScale)

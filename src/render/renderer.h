@@ -120,6 +120,11 @@ qint64 estimatedPaintOps(const RenderInputs &in, double cols, double rows, int p
 // Whether a pass is recorded and painted in bands.
 bool paintsInBands(RenderInputs::Painting painting, double picWidth, double picHeight, qint64 estimatedOps);
 
+// Whether a pass over in is likely to take over half a second (a picture of
+// LongWorkPixels or more, or a grid of very many tiles): the window shows
+// the wait cursor meanwhile.
+bool renderTakesLong(const RenderInputs &in);
+
 // Text sizes of the stages.
 double baseTextSize(int tileX, int tileY);                 // set when the pass starts
 double tileIdTextSize(double cols, int picWidth, int w, int h);

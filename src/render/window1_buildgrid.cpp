@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "core/prefs.h"
 #include "core/tessalyapp.h"
+#include "render/busycursor.h"
 #include "render/renderer.h"
 
 #include <QElapsedTimer>
@@ -67,6 +68,7 @@ void Window1::BuildGrid(int index)
     }
 
     const RenderInputs in = renderInputs(index);
+    const BusyCursor busy(renderTakesLong(in));
     const RenderResult result = renderGrid(in);
     storeRender(this, index, in, result);
     if (result.outcome == RenderResult::Outcome::Rendered)

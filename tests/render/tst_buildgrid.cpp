@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "render/paintcontext.h"
 #include "document/window1.h"
+#include "render/busycursor.h"
 #include "renderfixture.h"
 
 #include <QDir>
@@ -60,6 +61,33 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("BuildGrid1"));
         QVERIFY(lines.last().startsWith("BuildGrid in ("));
         QVERIFY(lines.last().endsWith("ms)"));
+    }
+
+    void longRenderShowsTheWaitCursor_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // tile X, tile Y, columns, rows
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("80 x 20") << QStringList{"20", "10", "4", "2"} << false;
+        QTest::newRow("3840 x 2160 of 120 px tiles") << QStringList{"120", "120", "32", "18"} << false;
+        QTest::newRow("8000 x 4400: a picture of 35 million pixels") << QStringList{"400", "400", "20", "11"} << true;
+        QTest::newRow("a million 1 px tiles with edges") << QStringList{"1", "1", "1000", "1000"} << true;
+    }
+    void longRenderShowsTheWaitCursor()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(bool, waits);
+        GridRow row = gridRow(cells[0], cells[2]);
+        row.text[ColTileY] = cells[1];
+        row.text[ColRows] = cells[3];
+        row.setCheck(ColGrid, true);
+        m_window->document()->setRow(1, row);
+        DebugLog::instance().setEnabled(false);
+        const int before = BusyCursor::timesShown();
+        m_window->BuildGrid(1);
+        QVERIFY(!m_window->document()->rowAt(1).picture.isNull());
+        QCOMPARE(BusyCursor::timesShown() - before, waits ? 1 : 0);
+        // Taken back once the render is done.
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void rowOutsideTheListRendersNothing()

@@ -1,0 +1,256 @@
+// The pass's shortcuts change no pixel: with texts laid out once and kept,
+// fills written straight into the picture and covered tile IDs left out,
+// the benchmark's grids and grids of small tiles come out as without them
+// (cold and warm cache, in bands and on the calling thread); a kept text
+// draws as drawText draws it; and the cache stays within its capacity
+// however many texts pass through it.
+#include "render/labelcache.h"
+#include "render/paintcontext.h"
+#include "renderfixture.h"
+
+#include <QPainter>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+Q_DECLARE_METATYPE(tessaly::RenderInputs)
+
+namespace {
+
+// The benchmark's grids: every overlay on, tile IDs shown.
+RenderInputs everyOption(int tileX, int tileY, double cols, double rows, const QString &name)
+{
+    RenderInputs in = grid(tileX, tileY, QString::number(cols, 'g', 17), QString::number(rows, 'g', 17));
+    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+        in.row.setCheck(c, c != ColGrad);
+    in.row.text[ColName] = name;
+    in.row.type = QStringLiteral("P2.6");
+    ledType t;
+    t.pn = QStringLiteral("P2.6");
+    t.hSize = 500;
+    t.vSize = 500;
+    t.pwr = 190;
+    t.weight = 7.5;
+    in.types = {t};
+    in.canvas.textColour = QColor(0xFF, 0xFF, 0xFF);
+    in.canvas.largeText = true;
+    in.canvas.dropShadow = true;
+    in.logo = solidPicture(400, 200, QColor(30, 140, 220));
+    in.colorbars = testBars();
+    in.blank = {{0, 2, 2, true}};
+    return in;
+}
+
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("pixel (%1,%2) is %3, without the cache %4")
+                    .arg(x).arg(y).arg(px(b, x, y), px(a, x, y));
+        }
+    }
+    return QString();
+}
+
+struct CacheGuard
+{
+    ~CacheGuard()
+    {
+        PaintContext::setShortcuts(true);
+        LabelCache::instance().setCapacity(LabelCache::DefaultCapacity);
+    }
+};
+
+} // namespace
+
+class TestLabelCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cacheDrawsTheSamePixels_data()
+    {
+        QTest::addColumn<RenderInputs>("in");
+        for (const bool gradient : {false, true}) {
+            const char *fill = gradient ? "gradient" : "plain fills";
+            RenderInputs in = everyOption(84, 84, 1920.0 / 84, 1080.0 / 84, "Benchmark Wall");
+            in.row.setCheck(ColGrad, gradient);
+            QTest::addRow("1920x1080, 84 px tiles, %s", fill) << in;
+            in = everyOption(84, 84, 3840.0 / 84, 2160.0 / 84, "Benchmark Wall");
+            in.row.setCheck(ColGrad, gradient);
+            QTest::addRow("3840x2160, 84 px tiles, %s", fill) << in;
+            in = everyOption(120, 120, 32, 18, "Benchmark Wall");
+            in.row.setCheck(ColGrad, gradient);
+            QTest::addRow("3840x2160, 120 px tiles, %s", fill) << in;
+        }
+        {
+            RenderInputs in = everyOption(84, 168, 15.5, 4.5, "Main Wall");
+            in.canvas.largeText = false;
+            in.halfTileCol = true;
+            in.halfTilePos = false;
+            in.canvas.tileIdStyle = IdColumnLetters;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 12;
+            QTest::newRow("compact label, letters, grid numbers") << in;
+        }
+        {
+            RenderInputs in = everyOption(37, 23, 12.5, 11.5, "Fractional\\nplaces");
+            in.canvas.tileIdStyle = IdSequential;
+            QTest::newRow("odd tile sides, sequential IDs, two-line name") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 60, 40, "Small tiles");
+            QTest::newRow("8 px tiles: IDs wrap below their tiles") << in;
+        }
+        {
+            RenderInputs in = everyOption(16, 16, 40, 30, "Stats off");
+            in.row.setCheck(ColStats, false);
+            QTest::newRow("16 px tiles") << in;
+        }
+        {
+            RenderInputs in = everyOption(1, 1, 300, 200, "One pixel");
+            QTest::newRow("1 px tiles") << in;
+        }
+        {
+            RenderInputs in = everyOption(2, 3, 300, 250, "Many tiles");
+            QTest::newRow("75000 tiles of 2 x 3 px: IDs measured on several threads") << in;
+        }
+        {
+            RenderInputs in = everyOption(9, 7, 280.5, 250.7, "Many halves");
+            in.halfTileCol = true;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 2;
+            QTest::newRow("70000 tiles, half column, picture taller than its tiles, grid numbers") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 60.7, 40.3, "Uncovered edges");
+            in.canvas.tileIdStyle = IdColRow;
+            QTest::newRow("8 px tiles, picture wider and taller than its tiles") << in;
+        }
+        {
+            RenderInputs in = everyOption(6, 5, 70.5, 45.5, "Halves");
+            in.halfTileCol = true;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 7;
+            QTest::newRow("6 x 5 px tiles, half tiles, grid numbers") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Flag");
+            in.row.background = QStringLiteral("Freedom Flag");
+            QTest::newRow("8 px tiles, flag") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "See-through");
+            in.row.background = QStringLiteral("Transparent");
+            QTest::newRow("8 px tiles, transparent fills") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Gradient");
+            in.row.setCheck(ColGrad, true);
+            in.gradStartCol = QColor(10, 20, 30, 100);
+            QTest::newRow("8 px tiles, see-through gradient") << in;
+        }
+        {
+            RenderInputs in = everyOption(8, 8, 50, 30, "Override");
+            in.bgOveride = QStringLiteral("Cyan");
+            in.selectedRow = 0;
+            in.win2Open = true;
+            QTest::newRow("8 px tiles, live colour override") << in;
+        }
+        {
+            RenderInputs in = everyOption(84, 84, 12, 6, QStringLiteral("Gr\u00F6\u00DFe \u6771\u4EAC"));
+            QTest::newRow("name beyond ASCII") << in;
+        }
+    }
+    void cacheDrawsTheSamePixels()
+    {
+        QFETCH(RenderInputs, in);
+        CacheGuard guard;
+        LabelCache &cache = LabelCache::instance();
+        for (const auto painting : {RenderInputs::Painting::Single, RenderInputs::Painting::Bands}) {
+            in.painting = painting;
+            PaintContext::setShortcuts(false);
+            const QImage without = renderGrid(in).picture;
+            QVERIFY(!without.isNull());
+            PaintContext::setShortcuts(true);
+            cache.clear();
+            // Cold (texts met), then warming (laid out on the way), then
+            // warm (every text kept).
+            for (const char *state : {"cold", "warming", "warm"}) {
+                const QString diff = firstDifference(without, renderGrid(in).picture);
+                if (!diff.isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("%1 cache, %2: %3")
+                                         .arg(QLatin1String(state),
+                                              painting == RenderInputs::Painting::Single ? "single" : "bands", diff)));
+                QVERIFY(cache.size() > 0); // the texts went through the cache
+            }
+        }
+    }
+
+    void keptTextDrawsAsDrawText()
+    {
+        // Fractional places, sizes drawn from the glyph cache and as
+        // outlines (large text), bold, see-through colours, kerned pairs.
+        CacheGuard guard;
+        LabelCache::instance().clear();
+        QImage expected = PaintContext::newPicture(900, 700);
+        expected.fill(QColor(40, 90, 160));
+        QImage actual = expected.copy();
+        const QStringList texts{"1,1", "15,4", "Benchmark Wall 3840x2160 P2.6 45 tiles", "AV,To 11", "Wg.yj"};
+        int k = 0;
+        for (const double size : {8.0, 9.6, 16.8, 26.0, 70.0, 250.0}) {
+            for (const bool bold : {false, true}) {
+                for (const QString &text : texts) {
+                    const QPointF at(3 + std::fmod(k * 71.37, 800.0), 20 + std::fmod(k * 13.71, 660.0));
+                    const QColor colour = QColor::fromHsv(k * 37 % 360, 200, 255, k % 3 ? 255 : 127);
+                    ++k;
+                    QFont font(QStringLiteral("Helvetica"));
+                    font.setPointSizeF(size);
+                    font.setBold(bold);
+                    QPainter e(&expected);
+                    e.setFont(font);
+                    e.setPen(colour);
+                    e.drawText(at, text);
+                    QPainter a(&actual);
+                    a.setFont(font);
+                    a.setPen(colour);
+                    // Left to drawText the first time; laid out and kept the second.
+                    QVERIFY(!LabelCache::instance().draw(a, text, size, bold, at));
+                    QVERIFY(LabelCache::instance().draw(a, text, size, bold, at));
+                }
+            }
+        }
+        QCOMPARE(firstDifference(expected, actual), QString());
+    }
+
+    void thousandNamesStayAtTheCap()
+    {
+        CacheGuard guard;
+        LabelCache &cache = LabelCache::instance();
+        cache.clear();
+        cache.setCapacity(200);
+        int most = 0;
+        for (int i = 0; i < 1000; ++i) {
+            RenderInputs in = grid(12, 12, "3", "2");
+            in.row.text[ColName] = QStringLiteral("Wall %1").arg(i);
+            in.row.setCheck(ColIDs, true);
+            // Twice: a text met again is laid out and its glyphs kept too.
+            for (int pass = 0; pass < 2; ++pass)
+                QVERIFY(!renderGrid(in).picture.isNull());
+            most = std::max(most, cache.size());
+        }
+        // Widths, glyphs and texts met once: at most the capacity of each, and full.
+        QVERIFY2(most <= 3 * 200, qPrintable(QString::number(most)));
+        QCOMPARE(cache.size(), 3 * 200);
+    }
+};
+
+QTEST_MAIN(TestLabelCache)
+#include "tst_labelcache.moc"
