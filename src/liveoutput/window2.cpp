@@ -221,12 +221,22 @@ void Window2::screenRemoved(QScreen *screen)
 {
     if (!screen || screen != m_screen || m_closed)
         return;
+    const bool wasVisible = isVisible();
     // Back to one display: a window beside the main window; the canvas
     // fields keep what they hold.
     if (isFullScreen())
         showNormal();
     setWindowState(Qt::WindowNoState);
     placeBesideMainWindow();
+    // Moving to a display that is no sibling of the lost one remakes the
+    // native window, and Qt leaves it hidden without marking the widget
+    // hidden (so show() alone does nothing) and keeps the old native size,
+    // which would come back later as a resize. Show it again through a full
+    // hide/show: the native window then takes the geometry set above.
+    if (wasVisible && !isVisible()) {
+        hide();
+        show();
+    }
     restartThread();
 }
 

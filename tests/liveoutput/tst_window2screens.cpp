@@ -124,13 +124,25 @@ void TestWindow2Screens::displayRemovedWhileOpen()
     QCOMPARE(QGuiApplication::screens().size(), 1);
     QVERIFY(Window2::exists());
     QVERIFY(!o->isFullScreen());
+    // Still on show: the native window remade on the other display is shown
+    // again, at the new size.
+    QVERIFY(o->isVisible());
+    QVERIFY(o->windowHandle()->isVisible());
     QCOMPARE(o->windowHandle()->screen(), QGuiApplication::primaryScreen());
     QCOMPARE(o->QWidget::size(), QSize(600, 400));
+    QCOMPARE(o->windowHandle()->geometry().size(), QSize(600, 400));
     QCOMPARE(o->geometry().topLeft(), QPoint(w->geometry().left() + w->geometry().width(), w->geometry().top()));
     // The canvas fields stay; the frame is remade at the new size and ratio.
     QCOMPARE(w->OutH->text(), QStringLiteral("1920"));
     QTRY_COMPARE(o->frameSize(), QSize(600, 400));
     QTRY_COMPARE_WITH_TIMEOUT(o->shownFrame().size(), QSize(600, 400), 15000);
+    // Once the window system's queued events and the resize settling are
+    // through, window and frame stay at that size.
+    QTest::qWait(300);
+    QVERIFY(o->isVisible());
+    QCOMPARE(o->QWidget::size(), QSize(600, 400));
+    QCOMPARE(o->frameSize(), QSize(600, 400));
+    QTRY_COMPARE(o->shownFrame().size(), QSize(600, 400));
     QVERIFY(o->workerRunning());
     QVERIFY(w->OutputIsOpen);
     o->close();
