@@ -44,6 +44,27 @@ std::optional<QByteArray> readWhole(const QString &path)
     return bytes;
 }
 
+// The file to read: the given path, or one chosen in an open dialog. Reads it
+// whole into bytes; false when the dialog was cancelled or the file could not
+// be read (then the user has been told).
+bool chooseAndRead(Window1 *w, const QString &given, const QString &title, const QString &filter, QString *path,
+                   QByteArray *bytes)
+{
+    *path = given;
+    if (path->isEmpty()) {
+        *path = Services::openFileName(w, title, filter);
+        if (path->isEmpty())
+            return false;
+    }
+    std::optional<QByteArray> read = readWhole(*path);
+    if (!read) {
+        Services::alert(CannotOpen, w);
+        return false;
+    }
+    *bytes = std::move(*read);
+    return true;
+}
+
 // Shows the canvas view's controls and marks the Canvas segment, without the
 // rest of the view switch (the load ends in the grid view).
 void showCanvasControls(Window1 *w)
@@ -78,18 +99,11 @@ void setTitleFor(Window1 *w, const QString &path)
 void Window1::LoadFileXml(const QString &given)
 {
     lastLoadOk = false;
-    QString path = given;
-    if (path.isEmpty()) {
-        path = Services::openFileName(this, QStringLiteral("Open Grid List"), GridFileType::ty3().filter());
-        if (path.isEmpty())
-            return;
-    }
-    const std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes) {
-        Services::alert(CannotOpen, this);
+    QString path;
+    QByteArray bytes;
+    if (!chooseAndRead(this, given, QStringLiteral("Open Grid List"), GridFileType::ty3().filter(), &path, &bytes))
         return;
-    }
-    const GridListFileContent content = parseGridList(*bytes, document()->canvas());
+    const GridListFileContent content = parseGridList(bytes, document()->canvas());
     switch (content.status) {
     case GridListFileContent::Status::Ok:
         break;
@@ -132,18 +146,11 @@ void Window1::LoadFile(const QString &given)
 {
     lastLoadOk = false;
     debugLog(QStringLiteral("Load File"));
-    QString path = given;
-    if (path.isEmpty()) {
-        path = Services::openFileName(this, QStringLiteral("Open Grid File"), GridFileType::ty2().filter());
-        if (path.isEmpty())
-            return;
-    }
-    const std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes) {
-        Services::alert(CannotOpen, this);
+    QString path;
+    QByteArray bytes;
+    if (!chooseAndRead(this, given, QStringLiteral("Open Grid File"), GridFileType::ty2().filter(), &path, &bytes))
         return;
-    }
-    const LegacyGridFile file = parseLegacyGridFile(*bytes);
+    const LegacyGridFile file = parseLegacyGridFile(bytes);
     if (file.tooLarge) {
         debugLog(QStringLiteral("Legacy grid file has too many lines"));
         Services::alert(CannotOpen, this);
