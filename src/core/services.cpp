@@ -81,6 +81,15 @@ void alert(const QString &text, QWidget *parent)
     showMessage(r, parent);
 }
 
+void caution(const QString &message, const QString &explanation, QWidget *parent)
+{
+    MessageRequest r;
+    r.icon = MessageRequest::Icon::Caution;
+    r.message = message;
+    r.explanation = explanation;
+    showMessage(r, parent);
+}
+
 QString openFileName(QWidget *parent, const QString &title, const QString &filter)
 {
     if (hooks().open)

@@ -43,6 +43,8 @@ using UrlHandler = std::function<void(const QUrl &)>;
 MessageAnswer showMessage(const MessageRequest &request, QWidget *parent = nullptr);
 // A plain alert with one text and an OK button.
 void alert(const QString &text, QWidget *parent = nullptr);
+// A caution with a message, its explanation and an OK button.
+void caution(const QString &message, const QString &explanation, QWidget *parent = nullptr);
 
 // Open and save dialogs; an empty text when cancelled.
 QString openFileName(QWidget *parent, const QString &title, const QString &filter);

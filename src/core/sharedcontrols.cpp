@@ -1,5 +1,7 @@
 #include "core/sharedcontrols.h"
 
+#include <QAbstractItemView>
+
 #include "core/platform.h"
 #include "core/services.h"
 
@@ -9,6 +11,14 @@
 #include <QPainter>
 
 namespace tessaly {
+
+int dropRowAt(const QAbstractItemView *view, QPoint pos)
+{
+    const QModelIndex at = view->indexAt(pos);
+    if (!at.isValid())
+        return view->model() ? view->model()->rowCount() : 0;
+    return pos.y() > view->visualRect(at).center().y() ? at.row() + 1 : at.row();
+}
 
 medButton::medButton(QWidget *parent)
     : QAbstractButton(parent)

@@ -9,7 +9,13 @@
 #include <QLabel>
 #include <QTimer>
 
+class QAbstractItemView;
+
 namespace tessaly {
+
+// The row that rows dropped at pos in a list go before: the row under the
+// point, or the one after it in its lower half; past the rows, the end.
+int dropRowAt(const QAbstractItemView *view, QPoint pos);
 
 class medButton : public QAbstractButton
 {

@@ -2,6 +2,7 @@
 
 #include "canvas/editorcanvas.h"
 #include "core/services.h"
+#include "core/sharedcontrols.h"
 #include "document/window1.h"
 
 #include <QCursor>
@@ -82,15 +83,7 @@ void GridListView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex at = indexAt(pos);
-    int dest = model()->rowCount();
-    if (at.isValid()) {
-        dest = at.row();
-        if (pos.y() > visualRect(at).center().y())
-            ++dest;
-    }
-    moveSelectedRowsTo(dest);
+    moveSelectedRowsTo(dropRowAt(this, event->position().toPoint()));
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

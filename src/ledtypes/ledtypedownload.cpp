@@ -38,15 +38,6 @@ Limits &limits()
     return l;
 }
 
-void showProblem(QWidget *parent, const QString &message, const QString &explanation)
-{
-    MessageRequest r;
-    r.icon = MessageRequest::Icon::Caution;
-    r.message = message;
-    r.explanation = explanation;
-    Services::showMessage(r, parent);
-}
-
 } // namespace
 
 ledTypeDownload *ledTypeDownload::instance()
@@ -91,12 +82,12 @@ void ledTypeDownload::showCloud()
                                                                                         : nullptr;
     const CloudAddress address = cloudListAddress(cloudHostSetting());
     if (address.empty) {
-        showProblem(parent, address.error, QString());
+        Services::caution(address.error, QString(), parent);
         return;
     }
     if (!address.error.isEmpty()) {
         debugLog(QStringLiteral("Time out cloud get types: ") + address.error);
-        showProblem(parent, QStringLiteral("Network error getting Led types from cloud"), address.error);
+        Services::caution(QStringLiteral("Network error getting Led types from cloud"), address.error, parent);
         return;
     }
     ledTypeDownload *w = instance();
@@ -204,7 +195,7 @@ void ledTypeDownload::onFetched(const LedTypeFetch::Result &result)
     setLoading(false);
     if (!result.ok) {
         debugLog(QStringLiteral("Time out cloud get types: ") + result.cause);
-        showProblem(this, QStringLiteral("Network error getting Led types from cloud"), result.cause);
+        Services::caution(QStringLiteral("Network error getting Led types from cloud"), result.cause, this);
         close();
         return;
     }
@@ -215,7 +206,7 @@ void ledTypeDownload::ledTypeLoad(const QByteArray &text)
 {
     const LedTypeRead read = readDownloadedLedTypes(text);
     if (!read.ok) {
-        showProblem(this, read.message, read.explanation);
+        Services::caution(read.message, read.explanation, this);
         return;
     }
     m_model->setRows(read.rows);

@@ -30,15 +30,6 @@ QPointer<ledTypeEditor> &theEditor()
     return w;
 }
 
-void showProblem(QWidget *parent, const QString &message, const QString &explanation)
-{
-    MessageRequest r;
-    r.icon = MessageRequest::Icon::Caution;
-    r.message = message;
-    r.explanation = explanation;
-    Services::showMessage(r, parent);
-}
-
 } // namespace
 
 ledTypeEditor *ledTypeEditor::instance()
@@ -250,7 +241,7 @@ void ledTypeEditor::ledTypeLoad(const QString &given)
     }
     const LedTypeRead read = readLedTypeFile(path);
     if (!read.ok) {
-        showProblem(this, read.message, read.explanation);
+        Services::caution(read.message, read.explanation, this);
         return;
     }
     m_model->setRows(read.rows);
@@ -272,8 +263,8 @@ bool ledTypeEditor::ledTypeSave(bool userFile)
     }
     QString error;
     if (!writeLedTypeFile(path, m_model->rows(), TessalyApp::versionTag(), &error)) {
-        showProblem(isVisible() ? this : nullptr, QStringLiteral("The file could not be created!"),
-                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + error);
+        Services::caution(QStringLiteral("The file could not be created!"),
+                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, isVisible() ? this : nullptr);
         return false;
     }
     return true;

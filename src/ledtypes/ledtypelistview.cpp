@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "core/services.h"
+#include "core/sharedcontrols.h"
 #include "ledtypes/ledtypemodel.h"
 
 #include <QApplication>
@@ -298,15 +299,7 @@ void LedTypeListView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex at = indexAt(pos);
-    int dest = model()->rowCount();
-    if (at.isValid()) {
-        dest = at.row();
-        if (pos.y() > visualRect(at).center().y())
-            ++dest;
-    }
-    moveSelectedRowsTo(dest);
+    moveSelectedRowsTo(dropRowAt(this, event->position().toPoint()));
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
