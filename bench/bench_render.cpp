@@ -269,7 +269,12 @@ int worstCases(int runs)
     };
     QTextStream out(stdout);
     out << "worst cases, median of " << runs << " runs (and one run with the shortcuts off)\n";
+    // BENCH_ONLY=<case number from 1> restricts the run to one case (profiling).
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
+    int number = 0;
     for (const Worst &w : cases) {
+        if (only > 0 && ++number != only)
+            continue;
         RenderInputs in = everyOption(w.tile, w.tile, w.count, w.count, QStringLiteral("Worst case"));
         if (!w.boxes) {
             for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
@@ -279,12 +284,16 @@ int worstCases(int runs)
         in.row.setCheck(ColIDs, w.ids);
         in.row.setCheck(ColStats, w.stats);
         const Timing t = timePass(in, runs, false);
-        setShortcuts(false);
-        QElapsedTimer timer;
-        timer.start();
-        renderGrid(in);
-        const double without = timer.nsecsElapsed() / 1e6;
-        setShortcuts(true);
+        // BENCH_NO_BEFORE=1 leaves the run without shortcuts out (profiling).
+        double without = 0;
+        if (!qEnvironmentVariableIsSet("BENCH_NO_BEFORE")) {
+            setShortcuts(false);
+            QElapsedTimer timer;
+            timer.start();
+            renderGrid(in);
+            without = timer.nsecsElapsed() / 1e6;
+            setShortcuts(true);
+        }
         out << QString::asprintf("%-52s pass %9.1f ms  without shortcuts %9.1f ms  warm fill %7.1f ms  cold fill %7.1f ms\n",
                                  w.label, t.pass, without, t.warmFill, t.coldFill);
         out.flush();
