@@ -12,6 +12,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <QImage>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -46,11 +49,7 @@ struct Measured
     int lines[2] = {0, 0};
 };
 
-struct Glyphs
-{
-    QList<quint32> indexes;   // empty: the font's own glyphs cannot draw the text
-    QList<QPointF> positions; // from the start of the baseline
-};
+using Glyphs = LaidOutText; // no indexes: the font's own glyphs cannot draw the text
 
 // A position as the text engine takes it: 1/64 pixel, cut toward zero.
 double fixedPoint(double v)
@@ -93,6 +92,49 @@ Glyphs layOut(const QPainter &painter, const QString &text)
     return out;
 }
 
+// A text picture's key: the text, its font, colour and place within a pixel
+// (in the 1/64 pixel text is placed by).
+struct MaskKey
+{
+    QString text;
+    double size = 0;
+    bool bold = false;
+    int dpmX = 0, dpmY = 0;
+    QRgb colour = 0;
+    double fracX = 0, fracY = 0;
+    bool operator==(const MaskKey &) const = default;
+};
+
+size_t qHash(const MaskKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.size, k.bold, k.dpmX, k.dpmY, k.colour, k.fracX, k.fracY);
+}
+
+struct Mask
+{
+    QImage picture;   // null: the text cannot be drawn this way
+    QPoint offset;    // corner less the baseline's whole pixels
+};
+
+// Whether every pixel of picture's outermost ring is untouched: the text's
+// ink lies inside it.
+bool borderClear(const QImage &picture)
+{
+    const int w = picture.width(), h = picture.height();
+    const auto row = [&](int y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        return std::all_of(line, line + w, [](QRgb v) { return v == 0; });
+    };
+    if (!row(0) || !row(h - 1))
+        return false;
+    for (int y = 1; y < h - 1; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        if (line[0] != 0 || line[w - 1] != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct LabelCache::Private
@@ -101,6 +143,7 @@ struct LabelCache::Private
     QCache<Key, Measured> measured{DefaultCapacity};
     QCache<Key, std::shared_ptr<const Glyphs>> glyphs{DefaultCapacity};
     QCache<Key, bool> seen{DefaultCapacity}; // texts drawn once, not laid out yet
+    QCache<MaskKey, Mask> masks{int(MaskBytes >> 10)}; // cost: kilobytes
     std::atomic<bool> enabled{true};
 };
 
@@ -171,49 +214,154 @@ void LabelCache::keepWrappedLines(const QString &text, double size, bool bold, c
     m->lines[0] = lines;
 }
 
-bool LabelCache::draw(QPainter &painter, const QString &text, double size, bool bold, const QPointF &baseline)
+std::shared_ptr<const LaidOutText> LabelCache::laidOut(const QString &text, double size, bool bold,
+                                                       const QPaintDevice *device)
 {
     if (!enabled() || text.isEmpty())
-        return false;
-    Key key = keyOf(text, size, bold, painter.device());
+        return nullptr;
+    Key key = keyOf(text, size, bold, device);
     std::shared_ptr<const Glyphs> glyphs;
     {
         QMutexLocker lock(&d->mutex);
         if (const auto *kept = d->glyphs.object(key))
             glyphs = *kept;
+        else if (!d->seen.contains(key)) {
+            d->seen.insert(std::move(key), new bool(true));
+            return nullptr;
+        }
     }
     if (!glyphs) {
-        // Laying a text out costs more than drawing it with drawText once:
-        // a text is laid out and kept when it comes a second time (it will
-        // likely come again), and drawn with drawText the first time.
-        {
-            QMutexLocker lock(&d->mutex);
-            if (!d->seen.contains(key)) {
-                d->seen.insert(std::move(key), new bool(true));
-                return false;
-            }
+        // Laid out as a painter on such a device lays it out: in its font
+        // resolved for the device.
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        if (device) {
+            probe.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+            probe.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
         }
+        QPainter painter(&probe);
+        QFont font(QStringLiteral("Helvetica"));
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        painter.setFont(font);
         glyphs = std::make_shared<const Glyphs>(layOut(painter, text));
         QMutexLocker lock(&d->mutex);
         if (!d->glyphs.contains(key))
             d->glyphs.insert(std::move(key), new std::shared_ptr<const Glyphs>(glyphs));
     }
-    if (glyphs->indexes.isEmpty())
+    return glyphs->indexes.isEmpty() ? nullptr : glyphs;
+}
+
+void LabelCache::drawLaidOut(QPainter &painter, const QRawFont &face, const LaidOutText &text,
+                             const QPointF &baseline)
+{
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(text.indexes);
+    run.setPositions(text.positions);
+    // drawText takes its start in 1/64 pixel and adds the glyph advances to
+    // it; the kept places are whole 1/64 pixels, so starting from the same
+    // point gives the same places.
+    painter.drawGlyphRun(QPointF(fixedPoint(baseline.x()), fixedPoint(baseline.y())), run);
+}
+
+bool LabelCache::draw(QPainter &painter, const QString &text, double size, bool bold, const QPointF &baseline)
+{
+    const std::shared_ptr<const LaidOutText> glyphs = laidOut(text, size, bold, painter.device());
+    if (!glyphs)
         return false;
     // This thread's own face of the font: font engines are not shared
     // between threads.
     const QRawFont face = QRawFont::fromFont(painter.font());
     if (!face.isValid())
         return false;
-    QGlyphRun run;
-    run.setRawFont(face);
-    run.setGlyphIndexes(glyphs->indexes);
-    run.setPositions(glyphs->positions);
-    // drawText takes its start in 1/64 pixel and adds the glyph advances to
-    // it; the kept places are whole 1/64 pixels, so starting from the same
-    // point gives the same places.
-    painter.drawGlyphRun(QPointF(fixedPoint(baseline.x()), fixedPoint(baseline.y())), run);
+    drawLaidOut(painter, face, *glyphs, baseline);
     return true;
+}
+
+bool LabelCache::drawsAsOutlines(double size)
+{
+    // The paint engine's limit for text drawn from its glyph cache.
+    static const int cachedGlyphLimit = [] {
+        const int env = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return env > 0 ? env : 64;
+    }();
+    return size > cachedGlyphLimit;
+}
+
+QImage LabelCache::textPicture(const QString &text, double size, bool bold, const QColor &colour,
+                               const QPointF &baseline, int dotsPerMeterX, int dotsPerMeterY, QPoint *corner)
+{
+    // Text is placed in 1/64 pixel. Within the picture the baseline keeps
+    // its place within a pixel; the text's start is cut toward zero, so
+    // only places right of and below the origin move by whole pixels alike.
+    const double bx = baseline.x(), by = baseline.y();
+    if (!enabled() || text.isEmpty() || !drawsAsOutlines(size) || !colour.isValid() || !(bx >= 0) || !(by >= 0)
+        || bx > 1e6 || by > 1e6)
+        return QImage();
+    const double wholeX = std::floor(bx), wholeY = std::floor(by);
+    MaskKey key{text, size, bold, dotsPerMeterX, dotsPerMeterY, colour.rgba(),
+                bx - wholeX, by - wholeY};
+    {
+        QMutexLocker lock(&d->mutex);
+        if (const Mask *kept = d->masks.object(key)) {
+            *corner = QPoint(int(wholeX), int(wholeY)) + kept->offset;
+            return kept->picture;
+        }
+    }
+
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size); // 72 dpi: points are pixels
+    font.setBold(bold);
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.setDotsPerMeterX(dotsPerMeterX);
+    probe.setDotsPerMeterY(dotsPerMeterY);
+    const QFontMetricsF fm(font, &probe);
+    const QRectF ink = fm.boundingRect(text);
+    const double margin = size / 8 + 4;
+    const int left = int(std::floor(std::min(0.0, ink.left()) - margin));
+    const int top = int(std::floor(std::min(-fm.ascent(), ink.top()) - margin));
+    const int right = int(std::ceil(std::max({fm.horizontalAdvance(text), ink.right(), 0.0}) + margin));
+    const int bottom = int(std::ceil(std::max(fm.descent(), ink.bottom()) + margin));
+    Mask mask;
+    const qint64 pixels = qint64(right - left) * (bottom - top);
+    if (pixels > 0 && pixels * 4 <= MaskBytes) {
+        QImage picture(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        if (!picture.isNull()) {
+            picture.fill(0);
+            picture.setDotsPerMeterX(dotsPerMeterX);
+            picture.setDotsPerMeterY(dotsPerMeterY);
+            {
+                QPainter p(&picture);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                p.setFont(font);
+                p.setPen(colour);
+                p.drawText(QPointF(bx - wholeX - left, by - wholeY - top), text);
+            }
+            // Ink reaching the edge could have gone past it: such a text is
+            // drawn as it is.
+            if (borderClear(picture)) {
+                mask.picture = picture;
+                mask.offset = QPoint(left, top);
+            }
+        }
+    }
+    *corner = QPoint(int(wholeX), int(wholeY)) + mask.offset;
+    const QImage out = mask.picture;
+    const int cost = int(std::max<qint64>(1, out.sizeInBytes() >> 10));
+    QMutexLocker lock(&d->mutex);
+    if (!d->masks.contains(key))
+        d->masks.insert(std::move(key), new Mask(mask), cost);
+    return out;
+}
+
+qint64 LabelCache::maskBytes() const
+{
+    QMutexLocker lock(&d->mutex);
+    qint64 bytes = 0;
+    for (const MaskKey &key : d->masks.keys())
+        bytes += d->masks.object(key)->picture.sizeInBytes();
+    return bytes;
 }
 
 void LabelCache::setEnabled(bool on) { d->enabled = on; }
@@ -245,6 +393,7 @@ void LabelCache::clear()
     d->measured.clear();
     d->glyphs.clear();
     d->seen.clear();
+    d->masks.clear();
 }
 
 } // namespace tessaly

@@ -15,6 +15,8 @@
 // used texts go first. Texts are keyed by their font: the program's
 // "Helvetica" at a size in pixels, bold or not, on a device of some dpi.
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -22,9 +24,20 @@
 class QFontMetricsF;
 class QPaintDevice;
 class QPainter;
-class QPointF;
+class QColor;
+class QImage;
+class QPoint;
+class QRawFont;
 
 namespace tessaly {
+
+// A text laid out on one line: glyphs of the font's own face and their
+// places from the start of its baseline.
+struct LaidOutText
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+};
 
 class LabelCache
 {
@@ -45,7 +58,19 @@ public:
     void keepWrappedLines(const QString &text, double size, bool bold, const QPaintDevice *device, double wrap,
                           int lines);
 
-    // ---- Drawing (any thread) ----
+    // ---- Drawing ----
+    // text laid out in the program's font at size, bold or not, on device,
+    // as drawText lays it out; kept from its second time on. Null for a text
+    // met the first time (laying a text out costs more than drawing it with
+    // drawText once) and for one the font's own glyphs cannot draw.
+    std::shared_ptr<const LaidOutText> laidOut(const QString &text, double size, bool bold,
+                                               const QPaintDevice *device);
+    // Draws a laid-out text with painter's pen, its baseline starting at
+    // baseline, exactly as painter.drawText(baseline, text) would; face is
+    // QRawFont::fromFont(painter.font()) on the painting thread.
+    static void drawLaidOut(QPainter &painter, const QRawFont &face, const LaidOutText &text,
+                            const QPointF &baseline);
+
     // Draws text on one line with painter's font (the program's font at
     // size, bold or not) and pen, its baseline starting at baseline, exactly
     // as painter.drawText(baseline, text) would; laid out once and kept
@@ -53,6 +78,24 @@ public:
     // first time or one the font's own glyphs cannot draw (the caller draws
     // it with drawText).
     bool draw(QPainter &painter, const QString &text, double size, bool bold, const QPointF &baseline);
+
+    // ---- Large text (any thread) ----
+    // The paint engine draws text above a size from the glyphs' outlines,
+    // filled anew each time it is drawn, whatever part of it is painted:
+    // large text drawn in several bands is filled again in each. Such a text
+    // is filled once instead, in its colour, into a picture of its own that
+    // holds it with a margin (its corner at whole pixels), and that picture
+    // is drawn over the target: blending a fill's colour by its coverage is
+    // what drawing a picture of it blends, so the pixels are the same.
+    static bool drawsAsOutlines(double size);
+    // The picture of text drawn at baseline, and its corner in *corner; a
+    // null picture where the text is not such a text or cannot be drawn
+    // this way (the caller draws it with drawText). Kept, within
+    // MaskBytes, for the next pass.
+    QImage textPicture(const QString &text, double size, bool bold, const QColor &colour, const QPointF &baseline,
+                       int dotsPerMeterX, int dotsPerMeterY, QPoint *corner);
+    static constexpr qint64 MaskBytes = qint64(64) << 20;
+    qint64 maskBytes() const; // bytes of text pictures kept
 
     // Off: texts are measured and drawn as if there were no cache (the
     // pixels are the same either way; for checks and benchmarks).

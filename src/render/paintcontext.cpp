@@ -19,6 +19,12 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace tessaly {
 
@@ -65,6 +71,112 @@ void setPictureAllocator(PictureAllocator allocator)
     pictureAllocator.store(allocator);
 }
 
+namespace {
+
+// Picture memory let go recently, kept for the next picture of the same
+// size. Memory new to the program costs a page fault for each page the
+// first time it is written, more than painting a large picture costs;
+// pictures of one size come again and again (a grid rendered after each
+// edit). Only large blocks are kept, and at most PictureMemoryPool::Bytes.
+class PictureMemoryPool
+{
+public:
+    static constexpr size_t MinBlock = size_t(8) << 20;
+    static constexpr size_t Bytes = size_t(256) << 20;
+
+    static PictureMemoryPool &instance()
+    {
+        // Never destroyed: pictures may be let go while the program ends.
+        static PictureMemoryPool *pool = new PictureMemoryPool;
+        return *pool;
+    }
+
+    // A kept block of exactly bytes, or nullptr.
+    void *take(size_t bytes)
+    {
+        if (bytes < MinBlock)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+            if (it->bytes == bytes) {
+                void *bits = it->bits;
+                m_total -= it->bytes;
+                m_blocks.erase(it);
+                return bits;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps a block let go, the oldest ones going first; one too large
+    // or too small goes back to the system.
+    void give(void *bits, size_t bytes)
+    {
+        if (bytes >= MinBlock && bytes <= Bytes) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (m_total + bytes > Bytes && !m_blocks.empty()) {
+                std::free(m_blocks.front().bits);
+                m_total -= m_blocks.front().bytes;
+                m_blocks.erase(m_blocks.begin());
+            }
+            m_blocks.push_back({bits, bytes});
+            m_total += bytes;
+            return;
+        }
+        std::free(bits);
+    }
+
+    size_t keptBytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_total;
+    }
+
+private:
+    struct Block
+    {
+        void *bits;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;
+    size_t m_total = 0;
+};
+
+// Memory for a picture of bytes, zeroed or not. A large picture asks for
+// huge pages where the system gives them on request: its memory is then
+// made ready in far fewer steps the first time it is written.
+void *newPictureMemory(size_t bytes, bool zeroed)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr size_t HugePage = size_t(2) << 20;
+    if (bytes >= PictureMemoryPool::MinBlock) {
+        const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        void *bits = std::aligned_alloc(HugePage, rounded);
+        if (bits) {
+            madvise(bits, rounded, MADV_HUGEPAGE);
+            if (zeroed)
+                std::memset(bits, 0, bytes);
+            return bits;
+        }
+    }
+#endif
+    return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+}
+
+struct PooledBits
+{
+    void *bits;
+    size_t bytes;
+};
+
+} // namespace
+
+size_t keptPictureMemory()
+{
+    return PictureMemoryPool::instance().keptBytes();
+}
+
 void PaintContext::setShortcuts(bool on)
 {
     g_shortcuts = on;
@@ -89,15 +201,43 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     const size_t bytes = size_t(height) * size_t(bytesPerLine);
     const PictureAllocator allocator = pictureAllocator.load();
-    void *bits = allocator ? allocator(bytes, cleared)
-                           : cleared ? std::calloc(size_t(height), size_t(bytesPerLine)) : std::malloc(bytes);
-    if (!bits)
-        return QImage(); // out of memory: the caller sees a null picture
-    QImage image(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-                 [](void *p) { std::free(p); }, bits);
-    if (image.isNull()) {
-        std::free(bits);
-        return image;
+    QImage image;
+    if (allocator) {
+        void *bits = allocator(bytes, cleared);
+        if (!bits)
+            return QImage(); // out of memory: the caller sees a null picture
+        image = QImage(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+                       [](void *p) { std::free(p); }, bits);
+        if (image.isNull()) {
+            std::free(bits);
+            return image;
+        }
+    } else {
+        PictureMemoryPool &pool = PictureMemoryPool::instance();
+        void *bits = pool.take(bytes);
+        if (bits && cleared)
+            std::memset(bits, 0, bytes);
+        if (!bits)
+            bits = newPictureMemory(bytes, cleared);
+        if (!bits)
+            return QImage(); // out of memory: the caller sees a null picture
+        auto *block = new (std::nothrow) PooledBits{bits, bytes};
+        if (!block) {
+            std::free(bits);
+            return QImage();
+        }
+        image = QImage(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+                       [](void *info) {
+                           auto *b = static_cast<PooledBits *>(info);
+                           PictureMemoryPool::instance().give(b->bits, b->bytes);
+                           delete b;
+                       },
+                       block);
+        if (image.isNull()) {
+            std::free(bits);
+            delete block;
+            return image;
+        }
     }
     image.setDotsPerMeterX(DotsPerMeter72);
     image.setDotsPerMeterY(DotsPerMeter72);
@@ -218,41 +358,49 @@ void PaintContext::emitOp(PaintOp &&op)
     if (!m_strips.empty()) {
         for (Strip &strip : m_strips) {
             if (op.bottom > strip.top && op.top < strip.bottom)
-                paintOp(*strip.painter, op, &strip.fontSize, &strip.fontBold);
+                paintOp(*strip.painter, op, &strip.font);
         }
         return;
     }
     if (op.kind == PaintOp::Fill && fillDirectly(op))
         return;
-    paintOp(m_painter, op, &m_fontSize, &m_fontBold);
+    paintOp(m_painter, op, &m_font);
 }
 
 bool PaintContext::fillDirectly(const PaintOp &op)
 {
+    // Every fill of a picture painted in strips goes through their painters.
+    if (!m_bits || !m_strips.empty())
+        return false;
+    return fillOpaque(m_bits, m_bytesPerLine, m_picture->width(), 0, m_picture->height(), op);
+}
+
+bool PaintContext::fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, int top, int bottom, const PaintOp &op)
+{
     // An opaque fill of whole pixels replaces them: written straight into
     // the picture, as the painter would write them (its colour taken in 16
     // bits a channel and cut to 8 the same way), without its overhead per
-    // call. Anything else goes through the painter, and so does every fill
-    // of a picture painted in strips.
-    if (!m_bits || !m_strips.empty() || !g_shortcuts || op.opacity != 1.0 || !op.colour.isValid() || !op.colour.rgba64().isOpaque())
+    // call. Anything else goes through the painter.
+    if (!g_shortcuts || op.kind != PaintOp::Fill || op.opacity != 1.0 || !op.colour.isValid()
+        || !op.colour.rgba64().isOpaque())
         return false;
     const QRectF &r = op.rect;
     const double x0 = r.x(), y0 = r.y(), x1 = r.x() + r.width(), y1 = r.y() + r.height();
     if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1))
         return false;
-    const int left = int(std::clamp(x0, 0.0, double(m_picture->width())));
-    const int right = int(std::clamp(x1, 0.0, double(m_picture->width())));
-    const int top = int(std::clamp(y0, 0.0, double(m_picture->height())));
-    const int bottom = int(std::clamp(y1, 0.0, double(m_picture->height())));
+    const int left = int(std::clamp(x0, 0.0, double(width)));
+    const int right = int(std::clamp(x1, 0.0, double(width)));
+    const int first = int(std::clamp(y0, double(top), double(bottom)));
+    const int last = int(std::clamp(y1, double(top), double(bottom)));
     const quint32 pixel = op.colour.rgba64().toArgb32();
-    for (int y = top; y < bottom; ++y) {
-        quint32 *line = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_bytesPerLine);
+    for (int y = first; y < last; ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
         std::fill(line + left, line + right, pixel);
     }
     return true;
 }
 
-void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold)
+void PaintContext::paintOp(QPainter &painter, const PaintOp &op, PainterFont *font)
 {
     if (painter.opacity() != op.opacity)
         painter.setOpacity(op.opacity);
@@ -288,17 +436,26 @@ void PaintContext::paintOp(QPainter &painter, const PaintOp &op, double *fontSiz
         break;
     }
     case PaintOp::Text:
-        if (*fontSize != op.textSize || *fontBold != op.bold) {
-            QFont font(QStringLiteral("Helvetica"));
-            font.setPointSizeF(op.textSize); // 72 dpi: points are pixels
-            font.setBold(op.bold);
-            painter.setFont(font);
-            *fontSize = op.textSize;
-            *fontBold = op.bold;
+        if (font->size != op.textSize || font->bold != op.bold) {
+            QFont f(QStringLiteral("Helvetica"));
+            f.setPointSizeF(op.textSize); // 72 dpi: points are pixels
+            f.setBold(op.bold);
+            painter.setFont(f);
+            font->size = op.textSize;
+            font->bold = op.bold;
+            font->face = QRawFont();
+            font->faceTaken = false;
         }
         painter.setPen(op.colour);
-        // A text of the font's own glyphs is laid out once and kept.
-        if (!plainText(op.text) || !LabelCache::instance().draw(painter, op.text, op.textSize, op.bold, op.p1))
+        // A text laid out already draws its kept glyphs, in this thread's
+        // own face of the font (font engines are not shared between threads).
+        if (op.glyphs && !font->faceTaken) {
+            font->face = QRawFont::fromFont(painter.font());
+            font->faceTaken = true;
+        }
+        if (op.glyphs && font->face.isValid())
+            LabelCache::drawLaidOut(painter, font->face, *op.glyphs, op.p1);
+        else
             painter.drawText(op.p1, op.text);
         break;
     case PaintOp::Image:
@@ -414,9 +571,29 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
     if (!active() || m_textSize <= 0 || text.isEmpty() || !finiteAll({x, baseline}) || m_colour.alpha() == 0)
         return;
     const auto line = [&](const QString &lineText, double y) {
+        // Large text is filled once into a picture of its own, kept, and
+        // that picture drawn (in every band it reaches).
+        if (g_shortcuts && LabelCache::drawsAsOutlines(m_textSize) && m_transparency == 0 && plainText(lineText)) {
+            QPoint corner;
+            QImage mask = LabelCache::instance().textPicture(lineText, m_textSize, m_bold, m_colour, QPointF(x, y),
+                                                             m_picture->dotsPerMeterX(),
+                                                             m_picture->dotsPerMeterY(), &corner);
+            if (!mask.isNull()) {
+                PaintOp op = newOp(PaintOp::Image);
+                op.p1 = QPointF(corner);
+                op.top = corner.y() - 1;
+                op.bottom = corner.y() + mask.height() + 1;
+                op.image = std::move(mask);
+                emitOp(std::move(op));
+                return;
+            }
+        }
         PaintOp op = newOp(PaintOp::Text);
         op.p1 = QPointF(x, y);
         op.text = lineText;
+        // A text of the font's own glyphs is laid out once and kept.
+        if (plainText(lineText))
+            op.glyphs = LabelCache::instance().laidOut(lineText, m_textSize, m_bold, device());
         if (m_recording || !m_strips.empty()) {
             if (!inkRows(lineText, y, &op.top, &op.bottom)) {
                 op.top = INT_MIN;
@@ -531,8 +708,7 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
     if (viewTop != 0)
         painter.translate(0, -viewTop);
     painter.setClipRect(QRect(0, y0, t.width, y1 - y0));
-    double fontSize = 0;
-    bool fontBold = false;
+    PainterFont font;
     auto w = wide.begin();
     while (listed != listedEnd || w != wide.end()) {
         quint32 i;
@@ -543,7 +719,10 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
             if (ops[i].bottom <= y0 || ops[i].top >= y1)
                 continue;
         }
-        PaintContext::paintOp(painter, ops[i], &fontSize, &fontBold);
+        const PaintOp &op = ops[i];
+        if (op.kind == PaintOp::Fill && PaintContext::fillOpaque(t.bits, t.bytesPerLine, t.width, y0, y1, op))
+            continue;
+        PaintContext::paintOp(painter, op, &font);
     }
 }
 

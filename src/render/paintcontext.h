@@ -26,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSize>
 #include <QString>
 
@@ -56,6 +57,13 @@ QImage newTransparentPicture(QSize size);
 using PictureAllocator = void *(*)(size_t bytes, bool zeroed);
 void setPictureAllocator(PictureAllocator allocator);
 
+// The standard allocator keeps the memory of large pictures let go for the
+// next picture of the same size (memory new to the program is slow to
+// write the first time), up to 256 MB: the bytes kept now.
+size_t keptPictureMemory();
+
+struct LaidOutText;
+
 // One drawing operation with the state it is drawn in.
 struct PaintOp
 {
@@ -73,7 +81,17 @@ struct PaintOp
     QPointF p1, p2; // Line: the ends; Text: the baseline start; Image: the corner
     QRectF source;  // ImageScaled: the source area
     QString text;
+    std::shared_ptr<const LaidOutText> glyphs; // Text: laid out already (or null)
     QImage image;
+};
+
+// The font a painter draws text in, as paintOp() last set it.
+struct PainterFont
+{
+    double size = 0; // 0: none set yet
+    bool bold = false;
+    QRawFont face;   // the painting thread's face of it, once a laid-out text needs it
+    bool faceTaken = false;
 };
 
 // Operations recorded by a PaintContext, painted into the picture later.
@@ -193,8 +211,13 @@ public:
     static QStringList splitLines(const QString &text);
 
     // Paints one operation with painter, whose font and opacity are those of
-    // the operation before it (*fontSize 0: no font set yet).
-    static void paintOp(QPainter &painter, const PaintOp &op, double *fontSize, bool *fontBold);
+    // the operation before it.
+    static void paintOp(QPainter &painter, const PaintOp &op, PainterFont *font);
+
+    // Writes an opaque fill of whole pixels straight into rows top ..
+    // bottom - 1 of a picture's memory (ARGB32 premultiplied), as the
+    // painter would write it; false, writing nothing, for any other fill.
+    static bool fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, int top, int bottom, const PaintOp &op);
 
 private:
     const QFontMetricsF &metrics();
@@ -214,8 +237,7 @@ private:
     qsizetype m_bytesPerLine = 0;
     PaintRecording *m_recording = nullptr;
     QPainter m_painter;
-    double m_fontSize = 0; // the font set on m_painter
-    bool m_fontBold = false;
+    PainterFont m_font; // the font set on m_painter
 
     // A picture too large for one paint engine (see needsSplitting()) is
     // painted at once through pictures of strips of its rows, each with a
@@ -225,8 +247,7 @@ private:
         int top = 0, bottom = 0; // rows top .. bottom - 1 of the picture
         QImage view;
         std::unique_ptr<QPainter> painter;
-        double fontSize = 0;
-        bool fontBold = false;
+        PainterFont font;
     };
     std::vector<Strip> m_strips;
     QColor m_colour = Qt::black;

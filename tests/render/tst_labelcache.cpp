@@ -4,6 +4,7 @@
 // (cold and warm cache, in bands and on the calling thread); a kept text
 // draws as drawText draws it; and the cache stays within its capacity
 // however many texts pass through it.
+#include "core/platform.h"
 #include "render/labelcache.h"
 #include "render/paintcontext.h"
 #include "renderfixture.h"
@@ -228,6 +229,81 @@ private slots:
             }
         }
         QCOMPARE(firstDifference(expected, actual), QString());
+    }
+
+    void largeTextPictureDrawsAsDrawText()
+    {
+        // Text above the glyph cache's limit, filled once into a picture of
+        // its own and that picture drawn, over a background of many colours
+        // (so that every blend shows): opaque and see-through colours,
+        // fractional places, bold, kerned pairs, descenders.
+        CacheGuard guard;
+        LabelCache &cache = LabelCache::instance();
+        cache.clear();
+        QImage expected = PaintContext::newPicture(1500, 1100);
+        {
+            QPainter p(&expected);
+            for (int i = 0; i < 30; ++i)
+                p.fillRect(QRect(i * 50, 0, 50, 1100), QColor::fromHsv(i * 47 % 360, 255, 60 + i * 6, 255 - i * 5));
+        }
+        QImage actual = expected.copy();
+        const QStringList texts{"Benchmark Wall", "AV,To Wg.yj", "1,1"};
+        int k = 0;
+        for (const double size : {64.5, 65.0, 90.3, 180.0, 250.0}) {
+            for (const bool bold : {false, true}) {
+                for (const QString &text : texts) {
+                    QVERIFY(LabelCache::drawsAsOutlines(size));
+                    const QPointF at(std::fmod(k * 97.37, 700.0), size + std::fmod(k * 23.71, 1100.0 - 1.5 * size));
+                    const QColor colour = k % 3 ? QColor::fromHsv(k * 37 % 360, 200, 255)
+                                                : colourFromValue(0x7F000000u); // the drop shadow
+                    ++k;
+                    QFont font(QStringLiteral("Helvetica"));
+                    font.setPointSizeF(size);
+                    font.setBold(bold);
+                    QPainter e(&expected);
+                    e.setFont(font);
+                    e.setPen(colour);
+                    e.drawText(at, text);
+                    // Twice: made, then kept.
+                    for (int pass = 0; pass < 2; ++pass) {
+                        QPoint corner;
+                        const QImage picture = cache.textPicture(text, size, bold, colour, at, actual.dotsPerMeterX(),
+                                                                 actual.dotsPerMeterY(), &corner);
+                        QVERIFY2(!picture.isNull(), qPrintable(text));
+                        if (pass == 1) {
+                            QPainter a(&actual);
+                            a.drawImage(corner, picture);
+                        }
+                    }
+                }
+            }
+        }
+        QCOMPARE(firstDifference(expected, actual), QString());
+        QVERIFY(cache.maskBytes() > 0);
+
+        // Not for such text: below the limit, left of or above the picture.
+        QPoint corner;
+        QVERIFY(cache.textPicture("Wall", 40, false, Qt::white, QPointF(10, 100), 2835, 2835, &corner).isNull());
+        QVERIFY(cache.textPicture("Wall", 100, false, Qt::white, QPointF(-3, 100), 2835, 2835, &corner).isNull());
+        QVERIFY(cache.textPicture("Wall", 100, false, Qt::white, QPointF(3, -0.5), 2835, 2835, &corner).isNull());
+    }
+
+    void largeTextPicturesStayWithinTheirBytes()
+    {
+        CacheGuard guard;
+        LabelCache &cache = LabelCache::instance();
+        cache.clear();
+        // Names at the largest size, each some 2 MB as a picture.
+        qint64 most = 0;
+        for (int i = 0; i < 80; ++i) {
+            QPoint corner;
+            const QImage picture = cache.textPicture(QStringLiteral("Main Wall %1").arg(i), 250, true, Qt::white,
+                                                     QPointF(20, 300), 2835, 2835, &corner);
+            QVERIFY(!picture.isNull());
+            most = std::max(most, cache.maskBytes());
+        }
+        QVERIFY2(most <= LabelCache::MaskBytes, qPrintable(QString::number(most)));
+        QVERIFY(most > LabelCache::MaskBytes / 2);
     }
 
     void thousandNamesStayAtTheCap()

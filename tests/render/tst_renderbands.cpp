@@ -310,6 +310,46 @@ private slots:
         QCOMPARE(countColour(picture, QRect(8000, height - 60, 200, 60), QColor(255, 0, 0), 0) > 20, true);
     }
 
+    void keptPictureMemoryComesBackClear()
+    {
+        // A large picture let go leaves its memory for the next one of its
+        // size: a picture asked for cleared is fully transparent all the
+        // same, and a grid rendered into kept memory is the grid.
+        const QSize size(1600, 1500); // 9.6 MB: kept
+        {
+            QImage used = newTransparentPicture(size);
+            QVERIFY(!used.isNull());
+            used.fill(QColor(200, 10, 10));
+        }
+        QVERIFY(keptPictureMemory() >= size_t(1600) * 1500 * 4);
+        const QImage again = newTransparentPicture(size);
+        for (const QPoint p : {QPoint(0, 0), QPoint(799, 750), QPoint(1599, 1499), QPoint(1234, 5)})
+            QCOMPARE(again.pixel(p), 0u);
+
+        RenderInputs in = grid(100, 100, "16", "15");
+        in.row.background = QStringLiteral("Transparent");
+        in.row.setCheck(ColCircle, true);
+        in.painting = RenderInputs::Painting::Bands;
+        const QImage fresh = renderGrid(in).picture;
+        QCOMPARE(fresh.size(), size);
+        for (int i = 0; i < 3; ++i) {
+            const QImage kept = renderGrid(in).picture;
+            QCOMPARE(kept, fresh);
+        }
+        QCOMPARE(qAlpha(fresh.pixel(5, 5)), 0); // transparent tiles stay transparent
+    }
+
+    void keptPictureMemoryIsBounded()
+    {
+        // Pictures of many sizes let go: the memory kept stays within its bound.
+        for (int i = 0; i < 40; ++i) {
+            QImage picture = newTransparentPicture(QSize(2000 + i, 2000));
+            QVERIFY(!picture.isNull());
+        }
+        QVERIFY(keptPictureMemory() <= size_t(256) << 20);
+        QVERIFY(keptPictureMemory() > size_t(128) << 20);
+    }
+
     void bandsKeepTheLogLines()
     {
         // The log lines come from the pass, on the calling thread, in order,
