@@ -375,7 +375,7 @@ bool PaintContext::fillDirectly(const PaintOp &op)
     return fillOpaque(m_bits, m_bytesPerLine, m_picture->width(), 0, m_picture->height(), op);
 }
 
-bool PaintContext::fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, int top, int bottom, const PaintOp &op)
+bool PaintContext::opaqueFillArea(const PaintOp &op, int width, int top, int bottom, QRect *area)
 {
     // An opaque fill of whole pixels replaces them: written straight into
     // the picture, as the painter would write them (its colour taken in 16
@@ -392,10 +392,19 @@ bool PaintContext::fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, in
     const int right = int(std::clamp(x1, 0.0, double(width)));
     const int first = int(std::clamp(y0, double(top), double(bottom)));
     const int last = int(std::clamp(y1, double(top), double(bottom)));
+    *area = QRect(QPoint(left, first), QPoint(right - 1, last - 1));
+    return true;
+}
+
+bool PaintContext::fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, int top, int bottom, const PaintOp &op)
+{
+    QRect area;
+    if (!opaqueFillArea(op, width, top, bottom, &area))
+        return false;
     const quint32 pixel = op.colour.rgba64().toArgb32();
-    for (int y = first; y < last; ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
-        std::fill(line + left, line + right, pixel);
+        std::fill(line + area.left(), line + area.right() + 1, pixel);
     }
     return true;
 }
@@ -678,6 +687,73 @@ struct Target
     int dotsPerMeterX, dotsPerMeterY;
 };
 
+// Clears rows y0 .. y1 - 1 of the picture, except the pixels that an opaque
+// fill of the band will write: such a fill replaces what is under it
+// whatever was drawn there before, so clearing them first changes nothing.
+// Tiles fill most pictures, which spares most of the clearing. Only fills
+// some pixels wide count, and a band of too many of them is cleared whole:
+// finding what they cover would cost more than clearing.
+void clearRows(const std::vector<PaintOp> &ops, const quint32 *listed, const quint32 *listedEnd,
+               const std::vector<quint32> &wide, const Target &t, int y0, int y1)
+{
+    const auto clear = [&](int top, int bottom, int left, int right) {
+        if (left >= right)
+            return;
+        for (int y = top; y < bottom; ++y)
+            std::memset(t.bits + qsizetype(y) * t.bytesPerLine + qsizetype(left) * 4, 0, size_t(right - left) * 4);
+    };
+    constexpr int MinWidth = 16;
+    const size_t maxCovers = size_t(y1 - y0) * 16;
+    std::vector<QRect> covers;
+    const auto take = [&](quint32 i) {
+        QRect area;
+        if (PaintContext::opaqueFillArea(ops[i], t.width, y0, y1, &area) && area.width() >= MinWidth
+            && !area.isEmpty())
+            covers.push_back(area);
+    };
+    for (const quint32 *i = listed; i != listedEnd && covers.size() <= maxCovers; ++i)
+        take(*i);
+    for (auto i = wide.begin(); i != wide.end() && covers.size() <= maxCovers; ++i)
+        take(*i);
+    if (covers.empty() || covers.size() > maxCovers) {
+        clear(y0, y1, 0, t.width);
+        return;
+    }
+    // Rows between two consecutive edges of the fills are covered alike.
+    std::vector<int> cuts{y0, y1};
+    for (const QRect &r : covers) {
+        cuts.push_back(r.top());
+        cuts.push_back(r.bottom() + 1);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    struct Span
+    {
+        int cut, left, right; // the rows from cuts[cut], pixels left .. right - 1
+        bool operator<(const Span &o) const { return cut != o.cut ? cut < o.cut : left < o.left; }
+    };
+    std::vector<Span> spans;
+    for (const QRect &r : covers) {
+        const auto from = std::lower_bound(cuts.begin(), cuts.end(), r.top());
+        for (auto c = from; c != cuts.end() && *c <= r.bottom(); ++c)
+            spans.push_back({int(c - cuts.begin()), r.left(), r.right() + 1});
+        if (spans.size() > maxCovers * 4) {
+            clear(y0, y1, 0, t.width);
+            return;
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    auto s = spans.begin();
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+        int x = 0;
+        for (; s != spans.end() && s->cut == int(c); ++s) {
+            clear(cuts[c], cuts[c + 1], x, s->left);
+            x = std::max(x, s->right);
+        }
+        clear(cuts[c], cuts[c + 1], x, t.width);
+    }
+}
+
 // Paints the operations of one band, clipped to its rows y0 .. y1 - 1: those
 // listed for the band (listed) and those of wide touching its rows, in the
 // order they were recorded (both lists are in that order).
@@ -687,7 +763,7 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
     // Clearing here, just before the band is painted, keeps its rows in the
     // cache and spreads the clearing over the threads.
     if (clearFirst)
-        std::memset(t.bits + qsizetype(y0) * t.bytesPerLine, 0, size_t(y1 - y0) * size_t(t.bytesPerLine));
+        clearRows(ops, listed, listedEnd, wide, t, y0, y1);
     // A picture of its own over the same memory, so that each band has its
     // own paint engine; clipped to the band's rows. The picture keeps the
     // whole size where it can: lines are clipped against the device before

@@ -218,6 +218,10 @@ public:
     // bottom - 1 of a picture's memory (ARGB32 premultiplied), as the
     // painter would write it; false, writing nothing, for any other fill.
     static bool fillOpaque(uchar *bits, qsizetype bytesPerLine, int width, int top, int bottom, const PaintOp &op);
+    // The pixels such a fill writes within rows top .. bottom - 1 of a
+    // picture width wide (an empty area where it writes none); false for a
+    // fill that goes through the painter.
+    static bool opaqueFillArea(const PaintOp &op, int width, int top, int bottom, QRect *area);
 
 private:
     const QFontMetricsF &metrics();

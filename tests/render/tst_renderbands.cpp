@@ -339,6 +339,58 @@ private slots:
         QCOMPARE(qAlpha(fresh.pixel(5, 5)), 0); // transparent tiles stay transparent
     }
 
+    void bandsClearWhatFillsLeaveUncovered_data()
+    {
+        QTest::addColumn<int>("bandHeight");
+        QTest::newRow("bands of 7 rows") << 7;
+        QTest::newRow("bands of 64 rows") << 64;
+        QTest::newRow("one band") << 1000;
+    }
+
+    void bandsClearWhatFillsLeaveUncovered()
+    {
+        // Bands painted over memory that holds an old picture: what no
+        // opaque fill writes comes out cleared, the rest as painted at once
+        // onto a transparent picture. Fills overlap, leave gaps, reach out
+        // of the picture, are see-through, thin, or off whole pixels.
+        QFETCH(int, bandHeight);
+        const auto draw = [](PaintContext &g) {
+            g.setColour(QColor(10, 120, 30));
+            g.fillRect(0, 0, 100, 100);
+            g.fillRect(60, 40, 100, 100);  // overlaps the first
+            g.fillRect(180, 0, 200, 30);   // reaches out on the right
+            g.fillRect(-20, 150, 60, 300); // out on the left and the bottom
+            g.fillRect(120, 160, 8, 50);   // thin
+            g.fillRect(140.5, 160, 40, 40); // off whole pixels
+            g.setColour(QColor(200, 200, 0, 128));
+            g.fillRect(200, 60, 50, 50); // see-through
+            g.setColour(Qt::white);
+            g.drawLine(0, 120, 299, 120);
+            g.setTextSize(20);
+            g.drawText(QStringLiteral("12,7"), 10, 60); // over a fill
+            g.setColour(QColor(10, 120, 30));
+            g.fillRect(0, 50, 40, 20); // over the text
+            g.clearRect(70, 70, 20, 20);
+        };
+        QImage expected(300, 260, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            PaintContext g(&expected);
+            draw(g);
+        }
+        QImage picture(300, 260, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(250, 0, 250));
+        PaintRecording recording;
+        {
+            PaintContext g(&picture, &recording);
+            draw(g);
+        }
+        recording.paint(&picture, bandHeight, true);
+        QCOMPARE(picture, expected);
+        QCOMPARE(picture.pixel(250, 200), 0u); // never drawn on
+        QCOMPARE(picture.pixel(5, 5), qRgb(10, 120, 30));
+    }
+
     void keptPictureMemoryIsBounded()
     {
         // Pictures of many sizes let go: the memory kept stays within its bound.
