@@ -78,6 +78,8 @@ namespace {
 // first time it is written, more than painting a large picture costs;
 // pictures of one size come again and again (a grid rendered after each
 // edit). Only large blocks are kept, and at most PictureMemoryPool::Bytes.
+void freePictureMemory(void *bits, size_t bytes);
+
 class PictureMemoryPool
 {
 public:
@@ -115,7 +117,7 @@ public:
         if (bytes >= MinBlock && bytes <= Bytes) {
             std::lock_guard<std::mutex> lock(m_mutex);
             while (m_total + bytes > Bytes && !m_blocks.empty()) {
-                std::free(m_blocks.front().bits);
+                freePictureMemory(m_blocks.front().bits, m_blocks.front().bytes);
                 m_total -= m_blocks.front().bytes;
                 m_blocks.erase(m_blocks.begin());
             }
@@ -123,7 +125,7 @@ public:
             m_total += bytes;
             return;
         }
-        std::free(bits);
+        freePictureMemory(bits, bytes);
     }
 
     size_t keptBytes()
@@ -143,25 +145,52 @@ private:
     size_t m_total = 0;
 };
 
-// Memory for a picture of bytes, zeroed or not. A large picture asks for
-// huge pages where the system gives them on request: its memory is then
-// made ready in far fewer steps the first time it is written.
-void *newPictureMemory(size_t bytes, bool zeroed)
+// Large pictures take their memory straight from the system, in whole huge
+// pages where the system gives them on request: such memory is made ready
+// in far fewer steps the first time it is written, and it comes zeroed, so
+// a picture in it is transparent without being cleared.
+constexpr size_t HugePage = size_t(2) << 20;
+
+bool mappedSize(size_t bytes) { return bytes >= PictureMemoryPool::MinBlock; }
+
+size_t roundedToHugePages(size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
+
+// Memory for a picture of bytes, zeroed or not; *fresh tells whether it is
+// zeroed (in either case).
+void *newPictureMemory(size_t bytes, bool zeroed, bool *fresh)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr size_t HugePage = size_t(2) << 20;
-    if (bytes >= PictureMemoryPool::MinBlock) {
-        const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-        void *bits = std::aligned_alloc(HugePage, rounded);
-        if (bits) {
-            madvise(bits, rounded, MADV_HUGEPAGE);
-            if (zeroed)
-                std::memset(bits, 0, bytes);
-            return bits;
-        }
+    if (mappedSize(bytes)) {
+        // Mapped with a huge page to spare, then trimmed to start on one.
+        const size_t rounded = roundedToHugePages(bytes);
+        void *mapped = mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        const auto start = reinterpret_cast<quintptr>(mapped);
+        const quintptr aligned = (start + HugePage - 1) / HugePage * HugePage;
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (start + HugePage > aligned)
+            munmap(reinterpret_cast<void *>(aligned + rounded), start + HugePage - aligned);
+        void *bits = reinterpret_cast<void *>(aligned);
+        madvise(bits, rounded, MADV_HUGEPAGE);
+        *fresh = true;
+        return bits;
     }
 #endif
+    *fresh = zeroed;
     return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+}
+
+void freePictureMemory(void *bits, size_t bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    if (mappedSize(bytes)) {
+        munmap(bits, roundedToHugePages(bytes));
+        return;
+    }
+#endif
+    std::free(bits);
 }
 
 struct PooledBits
@@ -190,8 +219,10 @@ bool PaintContext::sizeFits(double w, double h)
     return finite(w) && finite(h) && w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide;
 }
 
-QImage PaintContext::newPicture(double w, double h, bool cleared)
+QImage PaintContext::newPicture(double w, double h, bool cleared, bool *transparent)
 {
+    if (transparent)
+        *transparent = false;
     if (!sizeFits(w, h))
         return QImage();
     // Zeroed memory is fully transparent already: taking it from calloc
@@ -202,6 +233,7 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
     const size_t bytes = size_t(height) * size_t(bytesPerLine);
     const PictureAllocator allocator = pictureAllocator.load();
     QImage image;
+    bool zeroed = cleared;
     if (allocator) {
         void *bits = allocator(bytes, cleared);
         if (!bits)
@@ -218,12 +250,12 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
         if (bits && cleared)
             std::memset(bits, 0, bytes);
         if (!bits)
-            bits = newPictureMemory(bytes, cleared);
+            bits = newPictureMemory(bytes, cleared, &zeroed);
         if (!bits)
             return QImage(); // out of memory: the caller sees a null picture
         auto *block = new (std::nothrow) PooledBits{bits, bytes};
         if (!block) {
-            std::free(bits);
+            freePictureMemory(bits, bytes);
             return QImage();
         }
         image = QImage(static_cast<uchar *>(bits), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
@@ -234,13 +266,15 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
                        },
                        block);
         if (image.isNull()) {
-            std::free(bits);
+            freePictureMemory(bits, bytes);
             delete block;
             return image;
         }
     }
     image.setDotsPerMeterX(DotsPerMeter72);
     image.setDotsPerMeterY(DotsPerMeter72);
+    if (transparent)
+        *transparent = zeroed;
     return image;
 }
 

@@ -120,8 +120,10 @@ public:
     static bool sizeFits(double w, double h);
     // A new picture, fully transparent, 72 dpi; a null image when a side lies
     // outside 1..MaxPictureSide (nothing is allocated then). Not cleared: its
-    // memory is left as found, for a caller that clears it itself.
-    static QImage newPicture(double w, double h, bool cleared = true);
+    // memory is left as found, for a caller that clears it itself, and
+    // *transparent tells whether it is transparent all the same (memory new
+    // from the system comes zeroed).
+    static QImage newPicture(double w, double h, bool cleared = true, bool *transparent = nullptr);
 
     // Shortcuts that change no pixel: opaque fills written straight into the
     // picture, tile IDs that later tiles cover left out, texts laid out once

@@ -910,10 +910,12 @@ RenderResult renderGrid(const RenderInputs &in)
     }
     // Large pictures are recorded and then painted in bands on several
     // threads; the pass itself (its measuring and its log lines) runs here.
-    // Each band clears its own rows before painting them.
+    // Each band clears its own rows before painting them, unless the memory
+    // is new and so clear already.
     const qint64 estimatedOps = estimatedPaintOps(in, row.cols(), row.rows(), int(picWidthF), int(picHeightF));
     const bool banded = paintsInBands(in.painting, picWidthF, picHeightF, estimatedOps);
-    QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded);
+    bool transparent = false;
+    QImage picture = PaintContext::newPicture(picWidthF, picHeightF, !banded, &transparent);
     if (picture.isNull()) {
         const QString line = QStringLiteral("Out of memory for a picture of ") + Str(picWidthF) + QLatin1Char('x')
             + Str(picHeightF);
@@ -965,7 +967,7 @@ RenderResult renderGrid(const RenderInputs &in)
         result.compactTwoPart = pass.compactTwoPart;
     }
     if (banded)
-        recording.paint(&picture, in.bandHeight, true);
+        recording.paint(&picture, in.bandHeight, !transparent);
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
     return result;

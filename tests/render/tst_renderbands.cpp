@@ -391,6 +391,36 @@ private slots:
         QCOMPARE(picture.pixel(5, 5), qRgb(10, 120, 30));
     }
 
+    void picturesTellWhetherTheyComeClear()
+    {
+        // A picture asked for without clearing says whether it is clear all
+        // the same: memory new from the system is, kept memory is not (it
+        // holds what its last picture left), a small one is not.
+        const QSize size(1700, 1500); // 10.2 MB: kept when let go; no other check uses it
+        bool transparent = false;
+        {
+            QImage fresh = PaintContext::newPicture(size.width(), size.height(), false, &transparent);
+            QVERIFY(!fresh.isNull());
+#ifdef Q_OS_LINUX
+            QVERIFY(transparent);
+#endif
+            if (transparent) {
+                for (int y = 0; y < size.height(); y += 97)
+                    for (int x = 0; x < size.width(); x += 89)
+                        QCOMPARE(fresh.pixel(x, y), 0u);
+            }
+            fresh.fill(QColor(255, 0, 0));
+        }
+        const QImage kept = PaintContext::newPicture(size.width(), size.height(), false, &transparent);
+        QVERIFY(!transparent);
+        QCOMPARE(kept.pixel(17, 23), qRgb(255, 0, 0));
+        const QImage cleared = PaintContext::newPicture(size.width() + 1, size.height(), true, &transparent);
+        QVERIFY(transparent);
+        QCOMPARE(cleared.pixel(1700, 1499), 0u);
+        const QImage small = PaintContext::newPicture(30, 20, false, &transparent);
+        QVERIFY(!transparent);
+    }
+
     void keptPictureMemoryIsBounded()
     {
         // Pictures of many sizes let go: the memory kept stays within its bound.
