@@ -583,22 +583,29 @@ void PaintContext::clearRect(double x, double y, double w, double h)
 
 const QFontMetricsF &PaintContext::metrics()
 {
+    return metricsEntry().metrics;
+}
+
+const PaintContext::MetricsEntry &PaintContext::metricsEntry()
+{
     if (m_currentMetrics >= 0)
-        return m_metricsCache[size_t(m_currentMetrics)].metrics;
+        return m_metricsCache[size_t(m_currentMetrics)];
     for (size_t i = 0; i < m_metricsCache.size(); ++i) {
         if (m_metricsCache[i].size == m_textSize && m_metricsCache[i].bold == m_bold) {
             m_currentMetrics = int(i);
-            return m_metricsCache[i].metrics;
+            return m_metricsCache[i];
         }
     }
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(m_textSize);
     font.setBold(m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
-    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}});
-    m_metricsCache.back().ascii.fill(std::numeric_limits<double>::quiet_NaN());
+    const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    MetricsEntry &entry = m_metricsCache.emplace_back(MetricsEntry{m_textSize, m_bold, fm, {}, lineStep(fm),
+                                                                   fm.ascent(), fm.descent()});
+    entry.ascii.fill(std::numeric_limits<double>::quiet_NaN());
     m_currentMetrics = int(m_metricsCache.size() - 1);
-    return m_metricsCache.back().metrics;
+    return entry;
 }
 
 QStringList PaintContext::splitLines(const QString &text)
@@ -664,9 +671,9 @@ bool PaintContext::inkRows(const QString &line, double baseline, int *top, int *
         return false;
     // The font's ascent and descent hold its ASCII glyphs; a quarter of the
     // size more on each side covers anti-aliased edges and hinting.
-    const QFontMetricsF &fm = metrics();
-    *top = rowFloor(baseline - fm.ascent() - m_textSize / 4) - 2;
-    *bottom = rowCeil(baseline + fm.descent() + m_textSize / 4) + 2;
+    const MetricsEntry &fm = metricsEntry();
+    *top = rowFloor(baseline - fm.ascent - m_textSize / 4) - 2;
+    *bottom = rowCeil(baseline + fm.descent + m_textSize / 4) + 2;
     return true;
 }
 
@@ -938,7 +945,7 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
 
 double PaintContext::lineStep()
 {
-    return lineStep(metrics());
+    return metricsEntry().lineStep;
 }
 
 double PaintContext::stringWidth(const QString &text)

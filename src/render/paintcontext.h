@@ -269,7 +269,11 @@ private:
         bool bold;
         QFontMetricsF metrics;
         std::array<double, 128> ascii; // widths of the ASCII characters, NaN until measured
+        // Taken once: each question to the font takes a lock that every
+        // thread's fonts share.
+        double lineStep, ascent, descent;
     };
+    const MetricsEntry &metricsEntry();
     std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes
     int m_currentMetrics = -1;
 };
