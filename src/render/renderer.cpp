@@ -929,9 +929,16 @@ RenderResult renderGrid(const RenderInputs &in)
         dlog(QStringLiteral("PicX ") + Str(picture.width()) + QStringLiteral(" PicY ") + Str(picture.height())
              + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
 
+    // The memory of the operations of this thread's last pass is kept for
+    // the next (memory let go goes back to the system, which makes it slow
+    // to write again), up to some thousand operations.
+    constexpr size_t KeptOps = 16384;
+    thread_local std::vector<PaintOp> keptOps;
     PaintRecording recording;
-    if (banded)
+    if (banded) {
+        recording.ops.swap(keptOps);
         recording.ops.reserve(size_t(estimatedOps));
+    }
     {
         PaintContext g(&picture, banded ? &recording : nullptr);
         g.setPenSize(1);
@@ -966,8 +973,12 @@ RenderResult renderGrid(const RenderInputs &in)
         result.logoRect = pass.logoRect;
         result.compactTwoPart = pass.compactTwoPart;
     }
-    if (banded)
+    if (banded) {
         recording.paint(&picture, in.bandHeight, !transparent);
+        recording.ops.clear();
+        if (recording.ops.capacity() <= KeptOps)
+            keptOps.swap(recording.ops);
+    }
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
     return result;
