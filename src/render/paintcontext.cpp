@@ -552,10 +552,17 @@ const QFontMetricsF &PaintContext::metrics()
     font.setPointSizeF(m_textSize);
     font.setBold(m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
-    m_metricsCache.push_back({m_textSize, m_bold, device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}});
+    const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    m_metricsCache.push_back({m_textSize, m_bold, fm, {}, nullptr, fm.ascent(), fm.descent(), lineStep(fm)});
     m_metricsCache.back().ascii.fill(std::numeric_limits<double>::quiet_NaN());
     m_currentMetrics = int(m_metricsCache.size() - 1);
     return m_metricsCache.back().metrics;
+}
+
+const PaintContext::MetricsEntry &PaintContext::metricsEntry()
+{
+    metrics();
+    return m_metricsCache[size_t(m_currentMetrics)];
 }
 
 QStringList PaintContext::splitLines(const QString &text)
@@ -621,9 +628,9 @@ bool PaintContext::inkRows(const QString &line, double baseline, int *top, int *
         return false;
     // The font's ascent and descent hold its ASCII glyphs; a quarter of the
     // size more on each side covers anti-aliased edges and hinting.
-    const QFontMetricsF &fm = metrics();
-    *top = rowFloor(baseline - fm.ascent() - m_textSize / 4) - 2;
-    *bottom = rowCeil(baseline + fm.descent() + m_textSize / 4) + 2;
+    const MetricsEntry &fm = metricsEntry();
+    *top = rowFloor(baseline - fm.ascent - m_textSize / 4) - 2;
+    *bottom = rowCeil(baseline + fm.descent + m_textSize / 4) + 2;
     return true;
 }
 
@@ -828,7 +835,7 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
 
 double PaintContext::lineStep()
 {
-    return lineStep(metrics());
+    return metricsEntry().lineStep;
 }
 
 double PaintContext::stringWidth(const QString &text)
@@ -863,6 +870,72 @@ double PaintContext::charAdvance(QChar ch)
     if (std::isnan(kept))
         kept = fm.horizontalAdvance(ch);
     return kept;
+}
+
+// The characters tile IDs are written in, with their advances in one font,
+// measured once and shared by every context and thread: measuring an ID
+// with the font (laying it out) takes the font's locks, which the threads
+// measuring the IDs of a large grid would contend for. The advance of a
+// text is the sum of its characters' advances unless the font kerns or
+// shapes some pair of them; pairSlack is the largest such difference over
+// every pair of the characters, so a sum further than the slack from a wrap
+// width decides the wrap exactly as the measured width would.
+struct IdFigures
+{
+    static constexpr char Characters[] = "0123456789,.-+eEABCDFGHIJKLMNOPQRSTUVWXYZ";
+    std::array<double, 128> advance; // NaN for characters outside Characters
+    double pairSlack = 0;
+};
+
+namespace {
+
+std::shared_ptr<const IdFigures> idFiguresFor(double size, bool bold, const QPaintDevice *device,
+                                              const QFontMetricsF &fm)
+{
+    struct FontKey
+    {
+        double size;
+        bool bold;
+        int dpiX, dpiY;
+        bool operator==(const FontKey &) const = default;
+    };
+    static std::mutex mutex;
+    static std::vector<std::pair<FontKey, std::shared_ptr<const IdFigures>>> kept;
+    const FontKey key{size, bold, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto &entry : kept) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    auto figures = std::make_shared<IdFigures>();
+    figures->advance.fill(std::numeric_limits<double>::quiet_NaN());
+    const QLatin1String characters(IdFigures::Characters);
+    for (const QChar ch : characters)
+        figures->advance[ch.unicode()] = fm.horizontalAdvance(ch);
+    double slack = 0;
+    for (const QChar a : characters) {
+        for (const QChar b : characters) {
+            const double pair = fm.horizontalAdvance(QString(a) + b);
+            slack = std::max(slack, std::abs(pair - figures->advance[a.unicode()] - figures->advance[b.unicode()]));
+        }
+    }
+    figures->pairSlack = slack;
+    // A few sizes a pass; a long session of many sizes starts the list anew.
+    if (kept.size() >= 64)
+        kept.clear();
+    kept.emplace_back(key, figures);
+    return figures;
+}
+
+} // namespace
+
+const IdFigures &PaintContext::figures()
+{
+    metrics();
+    MetricsEntry &entry = m_metricsCache[size_t(m_currentMetrics)];
+    if (!entry.figures)
+        entry.figures = idFiguresFor(m_textSize, m_bold, device(), entry.metrics);
+    return *entry.figures;
 }
 
 namespace {
@@ -917,6 +990,13 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
 {
     if (wrap <= 0 || paragraph.isEmpty())
         return 1;
+    // Texts not kept (the IDs of a large grid) are counted from the kept
+    // character advances where that decides.
+    if (g_shortcuts && !m_keepTexts) {
+        const int figured = figuredLines(paragraph, wrap);
+        if (figured > 0)
+            return figured;
+    }
     const double whole = advance(paragraph);
     if (whole <= wrap)
         return 1;
@@ -930,6 +1010,29 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
     if (m_keepTexts)
         cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
     return lines;
+}
+
+int PaintContext::figuredLines(const QString &paragraph, double wrap)
+{
+    const IdFigures &f = figures();
+    double sum = 0;
+    for (const QChar ch : paragraph) {
+        if (ch.unicode() >= 128 || std::isnan(f.advance[ch.unicode()]))
+            return -1;
+        sum += f.advance[ch.unicode()];
+    }
+    // Sums of advances in whole 1/64 pixels are exact; a sixteenth of a
+    // pixel more keeps clear of any rounding.
+    const double slack = f.pairSlack * double(paragraph.size() - 1) + 1.0 / 16;
+    if (sum <= wrap - slack)
+        return 1;
+    if (sum <= wrap + slack)
+        return -1;
+    // Wider than the wrap width: one word (IDs hold no blanks), broken
+    // between characters.
+    return wrapParagraph(
+        paragraph, wrap, sum, 0, [](const QString &) { return 0.0; },
+        [&f](QChar ch) { return f.advance[ch.unicode()]; });
 }
 
 int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap)
