@@ -143,6 +143,67 @@ private:
     size_t m_total = 0;
 };
 
+// Runs work(0) .. work(count - 1) on this thread and helpers of the shared
+// pool; a helper the pool has not started when this thread has run out of
+// work is taken back, so a caller on a busy pool never waits for its pool.
+void forEachOnPool(int count, const std::function<void(int)> &work)
+{
+    class Helper : public QRunnable
+    {
+    public:
+        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
+        {
+            setAutoDelete(false);
+        }
+        void run() override
+        {
+            m_loop();
+            m_done->release();
+        }
+
+    private:
+        const std::function<void()> &m_loop;
+        QSemaphore *m_done;
+    };
+    std::atomic<int> next{0};
+    const std::function<void()> loop = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helperCount = std::min(count - 1, std::max(0, QThread::idealThreadCount() - 1));
+    QSemaphore done;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        helpers.push_back(std::make_unique<Helper>(loop, &done));
+        pool->start(helpers.back().get());
+    }
+    loop();
+    int running = 0;
+    for (const auto &helper : helpers) {
+        if (!pool->tryTake(helper.get()))
+            ++running;
+    }
+    done.acquire(running);
+}
+
+// Zeroes bytes of memory. Large memory is zeroed on several threads: memory
+// new to the program is made ready page by page the first time it is
+// written, which costs more than the writing and goes faster side by side.
+void clearMemory(void *bits, size_t bytes)
+{
+    constexpr size_t Chunk = size_t(16) << 20;
+    if (bytes < 4 * Chunk) {
+        std::memset(bits, 0, bytes);
+        return;
+    }
+    const int chunks = int((bytes + Chunk - 1) / Chunk);
+    forEachOnPool(chunks, [&](int i) {
+        const size_t start = size_t(i) * Chunk;
+        std::memset(static_cast<uchar *>(bits) + start, 0, std::min(Chunk, bytes - start));
+    });
+}
+
 // Memory for a picture of bytes, zeroed or not. A large picture asks for
 // huge pages where the system gives them on request: its memory is then
 // made ready in far fewer steps the first time it is written.
@@ -156,7 +217,7 @@ void *newPictureMemory(size_t bytes, bool zeroed)
         if (bits) {
             madvise(bits, rounded, MADV_HUGEPAGE);
             if (zeroed)
-                std::memset(bits, 0, bytes);
+                clearMemory(bits, bytes);
             return bits;
         }
     }
@@ -216,7 +277,7 @@ QImage PaintContext::newPicture(double w, double h, bool cleared)
         PictureMemoryPool &pool = PictureMemoryPool::instance();
         void *bits = pool.take(bytes);
         if (bits && cleared)
-            std::memset(bits, 0, bytes);
+            clearMemory(bits, bytes);
         if (!bits)
             bits = newPictureMemory(bytes, cleared);
         if (!bits)
