@@ -660,8 +660,14 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         op.p1 = QPointF(x, y);
         op.text = lineText;
         // A text of the font's own glyphs is laid out once and kept.
-        if (plainText(lineText))
-            op.glyphs = LabelCache::instance().laidOut(lineText, m_textSize, m_bold, device());
+        // Texts not kept (the IDs of a large grid) are laid out from the
+        // font's kept glyphs and advances where they can be.
+        if (plainText(lineText)) {
+            if (g_shortcuts && !m_keepTexts)
+                op.glyphs = figuredGlyphs(lineText);
+            if (!op.glyphs)
+                op.glyphs = LabelCache::instance().laidOut(lineText, m_textSize, m_bold, device());
+        }
         if (m_recording || !m_strips.empty()) {
             if (!inkRows(lineText, y, &op.top, &op.bottom)) {
                 op.top = INT_MIN;
@@ -946,6 +952,10 @@ struct IdFigures
     static constexpr char Characters[] = "0123456789,.-+eEABCDFGHIJKLMNOPQRSTUVWXYZ";
     std::array<double, 128> advance; // NaN for characters outside Characters
     double pairSlack = 0;
+    // The characters' glyphs in the font's own face; known when the face
+    // holds every one of them.
+    std::array<quint32, 128> glyph;
+    bool glyphsKnown = false;
 };
 
 namespace {
@@ -981,6 +991,16 @@ std::shared_ptr<const IdFigures> idFiguresFor(double size, bool bold, const QPai
         }
     }
     figures->pairSlack = slack;
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    const QList<quint32> glyphs = QRawFont::fromFont(font).glyphIndexesForString(QString(characters));
+    figures->glyph.fill(0);
+    figures->glyphsKnown = glyphs.size() == characters.size();
+    for (qsizetype i = 0; figures->glyphsKnown && i < glyphs.size(); ++i) {
+        figures->glyph[uchar(characters.at(i).toLatin1())] = glyphs.at(i);
+        figures->glyphsKnown = glyphs.at(i) != 0;
+    }
     // A few sizes a pass; a long session of many sizes starts the list anew.
     if (kept.size() >= 64)
         kept.clear();
@@ -1071,6 +1091,27 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
     if (m_keepTexts)
         cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
     return lines;
+}
+
+std::shared_ptr<const LaidOutText> PaintContext::figuredGlyphs(const QString &line)
+{
+    // Placed as the text engine places them: each glyph at the sum of the
+    // advances before it, where the font kerns no pair of the characters.
+    const IdFigures &f = figures();
+    if (!f.glyphsKnown || f.pairSlack != 0)
+        return nullptr;
+    auto out = std::make_shared<LaidOutText>();
+    out->indexes.reserve(line.size());
+    out->positions.reserve(line.size());
+    double x = 0;
+    for (const QChar ch : line) {
+        if (ch.unicode() >= 128 || std::isnan(f.advance[ch.unicode()]))
+            return nullptr;
+        out->indexes.append(f.glyph[ch.unicode()]);
+        out->positions.append(QPointF(x, 0));
+        x += f.advance[ch.unicode()];
+    }
+    return out;
 }
 
 int PaintContext::figuredLines(const QString &paragraph, double wrap)

@@ -232,6 +232,9 @@ private:
     // width to decide (or the paragraph holds other characters).
     int figuredLines(const QString &paragraph, double wrap);
     const IdFigures &figures();
+    // A line of ID characters laid out from the font's kept glyphs and
+    // advances, or null where they cannot lay it out as the text engine would.
+    std::shared_ptr<const LaidOutText> figuredGlyphs(const QString &line);
     static int wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap);
     // Width of one line, and of one character, in the current font.
     double advance(const QString &line);
