@@ -145,6 +145,66 @@ private:
     size_t m_total = 0;
 };
 
+// Runs work(0) .. work(count - 1) on this thread and helpers of the shared
+// pool; a helper the pool has not started when this thread has run out of
+// work is taken back, so a caller on a busy pool never waits for its pool.
+void forEachOnPool(int count, const std::function<void(int)> &work)
+{
+    class Helper : public QRunnable
+    {
+    public:
+        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
+        {
+            setAutoDelete(false);
+        }
+        void run() override
+        {
+            m_loop();
+            m_done->release();
+        }
+
+    private:
+        const std::function<void()> &m_loop;
+        QSemaphore *m_done;
+    };
+    std::atomic<int> next{0};
+    const std::function<void()> loop = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helperCount = std::min(count - 1, std::max(0, QThread::idealThreadCount() - 1));
+    QSemaphore done;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        helpers.push_back(std::make_unique<Helper>(loop, &done));
+        pool->start(helpers.back().get());
+    }
+    loop();
+    int running = 0;
+    for (const auto &helper : helpers) {
+        if (!pool->tryTake(helper.get()))
+            ++running;
+    }
+    done.acquire(running);
+}
+
+// Zeroes bytes of memory (a kept picture's, asked for cleared); large
+// memory on several threads, which write it faster side by side.
+void clearMemory(void *bits, size_t bytes)
+{
+    constexpr size_t Chunk = size_t(16) << 20;
+    if (bytes < 4 * Chunk) {
+        std::memset(bits, 0, bytes);
+        return;
+    }
+    const int chunks = int((bytes + Chunk - 1) / Chunk);
+    forEachOnPool(chunks, [&](int i) {
+        const size_t start = size_t(i) * Chunk;
+        std::memset(static_cast<uchar *>(bits) + start, 0, std::min(Chunk, bytes - start));
+    });
+}
+
 // Large pictures take their memory straight from the system, in whole huge
 // pages where the system gives them on request: such memory is made ready
 // in far fewer steps the first time it is written, and it comes zeroed, so
@@ -248,7 +308,7 @@ QImage PaintContext::newPicture(double w, double h, bool cleared, bool *transpar
         PictureMemoryPool &pool = PictureMemoryPool::instance();
         void *bits = pool.take(bytes);
         if (bits && cleared)
-            std::memset(bits, 0, bytes);
+            clearMemory(bits, bytes);
         if (!bits)
             bits = newPictureMemory(bytes, cleared, &zeroed);
         if (!bits)
@@ -601,8 +661,8 @@ const PaintContext::MetricsEntry &PaintContext::metricsEntry()
     font.setBold(m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
     const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    MetricsEntry &entry = m_metricsCache.emplace_back(MetricsEntry{m_textSize, m_bold, fm, {}, lineStep(fm),
-                                                                   fm.ascent(), fm.descent()});
+    MetricsEntry &entry = m_metricsCache.emplace_back(
+        MetricsEntry{m_textSize, m_bold, fm, {}, nullptr, fm.ascent(), fm.descent(), lineStep(fm)});
     entry.ascii.fill(std::numeric_limits<double>::quiet_NaN());
     m_currentMetrics = int(m_metricsCache.size() - 1);
     return entry;
@@ -642,8 +702,14 @@ void PaintContext::drawText(const QString &text, double x, double baseline)
         op.p1 = QPointF(x, y);
         op.text = lineText;
         // A text of the font's own glyphs is laid out once and kept.
-        if (plainText(lineText))
-            op.glyphs = LabelCache::instance().laidOut(lineText, m_textSize, m_bold, device());
+        // Texts not kept (the IDs of a large grid) are laid out from the
+        // font's kept glyphs and advances where they can be.
+        if (plainText(lineText)) {
+            if (g_shortcuts && !m_keepTexts)
+                op.glyphs = figuredGlyphs(lineText);
+            if (!op.glyphs)
+                op.glyphs = LabelCache::instance().laidOut(lineText, m_textSize, m_bold, device());
+        }
         if (m_recording || !m_strips.empty()) {
             if (!inkRows(lineText, y, &op.top, &op.bottom)) {
                 op.top = INT_MIN;
@@ -982,6 +1048,86 @@ double PaintContext::charAdvance(QChar ch)
     return kept;
 }
 
+// The characters tile IDs are written in, with their advances in one font,
+// measured once and shared by every context and thread: measuring an ID
+// with the font (laying it out) takes the font's locks, which the threads
+// measuring the IDs of a large grid would contend for. The advance of a
+// text is the sum of its characters' advances unless the font kerns or
+// shapes some pair of them; pairSlack is the largest such difference over
+// every pair of the characters, so a sum further than the slack from a wrap
+// width decides the wrap exactly as the measured width would.
+struct IdFigures
+{
+    static constexpr char Characters[] = "0123456789,.-+eEABCDFGHIJKLMNOPQRSTUVWXYZ";
+    std::array<double, 128> advance; // NaN for characters outside Characters
+    double pairSlack = 0;
+    // The characters' glyphs in the font's own face; known when the face
+    // holds every one of them.
+    std::array<quint32, 128> glyph;
+    bool glyphsKnown = false;
+};
+
+namespace {
+
+std::shared_ptr<const IdFigures> idFiguresFor(double size, bool bold, const QPaintDevice *device,
+                                              const QFontMetricsF &fm)
+{
+    struct FontKey
+    {
+        double size;
+        bool bold;
+        int dpiX, dpiY;
+        bool operator==(const FontKey &) const = default;
+    };
+    static std::mutex mutex;
+    static std::vector<std::pair<FontKey, std::shared_ptr<const IdFigures>>> kept;
+    const FontKey key{size, bold, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto &entry : kept) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    auto figures = std::make_shared<IdFigures>();
+    figures->advance.fill(std::numeric_limits<double>::quiet_NaN());
+    const QLatin1String characters(IdFigures::Characters);
+    for (const QChar ch : characters)
+        figures->advance[ch.unicode()] = fm.horizontalAdvance(ch);
+    double slack = 0;
+    for (const QChar a : characters) {
+        for (const QChar b : characters) {
+            const double pair = fm.horizontalAdvance(QString(a) + b);
+            slack = std::max(slack, std::abs(pair - figures->advance[a.unicode()] - figures->advance[b.unicode()]));
+        }
+    }
+    figures->pairSlack = slack;
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    const QList<quint32> glyphs = QRawFont::fromFont(font).glyphIndexesForString(QString(characters));
+    figures->glyph.fill(0);
+    figures->glyphsKnown = glyphs.size() == characters.size();
+    for (qsizetype i = 0; figures->glyphsKnown && i < glyphs.size(); ++i) {
+        figures->glyph[uchar(characters.at(i).toLatin1())] = glyphs.at(i);
+        figures->glyphsKnown = glyphs.at(i) != 0;
+    }
+    // A few sizes a pass; a long session of many sizes starts the list anew.
+    if (kept.size() >= 64)
+        kept.clear();
+    kept.emplace_back(key, figures);
+    return figures;
+}
+
+} // namespace
+
+const IdFigures &PaintContext::figures()
+{
+    metrics();
+    MetricsEntry &entry = m_metricsCache[size_t(m_currentMetrics)];
+    if (!entry.figures)
+        entry.figures = idFiguresFor(m_textSize, m_bold, device(), entry.metrics);
+    return *entry.figures;
+}
+
 namespace {
 
 // The wrapping rule: the lines a paragraph takes at the wrap width, words
@@ -1034,6 +1180,13 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
 {
     if (wrap <= 0 || paragraph.isEmpty())
         return 1;
+    // Texts not kept (the IDs of a large grid) are counted from the kept
+    // character advances where that decides.
+    if (g_shortcuts && !m_keepTexts) {
+        const int figured = figuredLines(paragraph, wrap);
+        if (figured > 0)
+            return figured;
+    }
     const double whole = advance(paragraph);
     if (whole <= wrap)
         return 1;
@@ -1047,6 +1200,50 @@ int PaintContext::wrappedLines(const QString &paragraph, double wrap)
     if (m_keepTexts)
         cache.keepWrappedLines(paragraph, m_textSize, m_bold, device(), wrap, lines);
     return lines;
+}
+
+std::shared_ptr<const LaidOutText> PaintContext::figuredGlyphs(const QString &line)
+{
+    // Placed as the text engine places them: each glyph at the sum of the
+    // advances before it, where the font kerns no pair of the characters.
+    const IdFigures &f = figures();
+    if (!f.glyphsKnown || f.pairSlack != 0)
+        return nullptr;
+    auto out = std::make_shared<LaidOutText>();
+    out->indexes.reserve(line.size());
+    out->positions.reserve(line.size());
+    double x = 0;
+    for (const QChar ch : line) {
+        if (ch.unicode() >= 128 || std::isnan(f.advance[ch.unicode()]))
+            return nullptr;
+        out->indexes.append(f.glyph[ch.unicode()]);
+        out->positions.append(QPointF(x, 0));
+        x += f.advance[ch.unicode()];
+    }
+    return out;
+}
+
+int PaintContext::figuredLines(const QString &paragraph, double wrap)
+{
+    const IdFigures &f = figures();
+    double sum = 0;
+    for (const QChar ch : paragraph) {
+        if (ch.unicode() >= 128 || std::isnan(f.advance[ch.unicode()]))
+            return -1;
+        sum += f.advance[ch.unicode()];
+    }
+    // Sums of advances in whole 1/64 pixels are exact; a sixteenth of a
+    // pixel more keeps clear of any rounding.
+    const double slack = f.pairSlack * double(paragraph.size() - 1) + 1.0 / 16;
+    if (sum <= wrap - slack)
+        return 1;
+    if (sum <= wrap + slack)
+        return -1;
+    // Wider than the wrap width: one word (IDs hold no blanks), broken
+    // between characters.
+    return wrapParagraph(
+        paragraph, wrap, sum, 0, [](const QString &) { return 0.0; },
+        [&f](QChar ch) { return f.advance[ch.unicode()]; });
 }
 
 int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap)

@@ -63,6 +63,7 @@ void setPictureAllocator(PictureAllocator allocator);
 size_t keptPictureMemory();
 
 struct LaidOutText;
+struct IdFigures;
 
 // One drawing operation with the state it is drawn in.
 struct PaintOp
@@ -232,6 +233,14 @@ private:
     void emitOp(PaintOp &&op);
     bool fillDirectly(const PaintOp &op);
     int wrappedLines(const QString &paragraph, double wrap);
+    // The lines of a paragraph of ID characters counted from the font's
+    // kept character advances, or -1 where the sum lies too near the wrap
+    // width to decide (or the paragraph holds other characters).
+    int figuredLines(const QString &paragraph, double wrap);
+    const IdFigures &figures();
+    // A line of ID characters laid out from the font's kept glyphs and
+    // advances, or null where they cannot lay it out as the text engine would.
+    std::shared_ptr<const LaidOutText> figuredGlyphs(const QString &line);
     static int wrappedLines(const QFontMetricsF &fm, const QString &paragraph, double wrap);
     // Width of one line, and of one character, in the current font.
     double advance(const QString &line);
@@ -269,9 +278,10 @@ private:
         bool bold;
         QFontMetricsF metrics;
         std::array<double, 128> ascii; // widths of the ASCII characters, NaN until measured
-        // Taken once: each question to the font takes a lock that every
-        // thread's fonts share.
-        double lineStep, ascent, descent;
+        std::shared_ptr<const IdFigures> figures; // shared by every context, once asked for
+        // The font's ascent, descent and line step, as measured (asking the
+        // metrics each time takes the font's locks).
+        double ascent, descent, lineStep;
     };
     const MetricsEntry &metricsEntry();
     std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes

@@ -272,6 +272,12 @@ void Pass::tileLoop()
 
     std::map<std::tuple<QRgb, QRgb, int, int>, QImage> gradients;
 
+    // Edges in a colour of their own (modes 0 to 2), drawn without
+    // transparency, replace what they cover.
+    const bool edgeCovers = edges && PaintContext::shortcuts() && edgeMode >= 0 && edgeMode <= 2
+        && g.transparency() == 0;
+    const QColor edgeModeOne = is("White") ? Black : White;
+
     // A tile ID wider than its tile wraps, which moves it down by whole
     // lines, out of small tiles into the rows below, where the tiles drawn
     // after it cover it again. When every fill is opaque, an ID whose every
@@ -403,8 +409,21 @@ void Pass::tileLoop()
                 : tileX;
             const QColor &tileColour = tileColours.at(fillIndex);
 
+            // A tile no more than two pens wide or high takes its edge as
+            // one fill of the whole tile: an opaque edge replaces every
+            // pixel of the tile's own fill, which is then not drawn.
+            bool fillHidden = false;
+            if (edgeCovers && w > 0 && h > 0) {
+                const int p = std::min({g.penSize(), w, h});
+                const QColor &edge = edgeMode == 1 ? edgeModeOne : edgeColours.at(edgeIndex);
+                fillHidden = (w <= 2 * p || h <= 2 * p) && edge.isValid() && edge.rgba64().isOpaque();
+            }
+
             // Fill.
-            if (gradient) {
+            if (fillHidden) {
+                if (!gradient && flag && logging())
+                    dlog(QStringLiteral("Flag fill row ") + Str(r));
+            } else if (gradient) {
                 if (w > 0 && h > 0) {
                     const bool odd = (c % 2) == 1;
                     const QColor a = odd ? in.gradStartCol : tileColour;

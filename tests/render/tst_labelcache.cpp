@@ -1,7 +1,8 @@
 // The pass's shortcuts change no pixel: with texts laid out once and kept,
 // fills written straight into the picture and covered tile IDs left out,
 // the benchmark's grids and grids of small tiles come out as without them
-// (cold and warm cache, in bands and on the calling thread); a kept text
+// (cold and warm cache, in bands and on the calling thread); the IDs of
+// large grids, counted from character advances, wrap as measured; a kept text
 // draws as drawText draws it; and the cache stays within its capacity
 // however many texts pass through it.
 #include "core/platform.h"
@@ -169,6 +170,46 @@ private slots:
             RenderInputs in = everyOption(84, 84, 12, 6, QStringLiteral("Gr\u00F6\u00DFe \u6771\u4EAC"));
             QTest::newRow("name beyond ASCII") << in;
         }
+        // Tiles at most two pixels across take their edge as one fill of the
+        // whole tile, which then replaces the tile's own fill.
+        for (const int mode : {0, 1, 2, 3}) {
+            RenderInputs in = everyOption(2, 5, 150.5, 60.5, "Thin tiles");
+            in.canvas.gridColour = mode;
+            in.halfTilePos = mode % 2 == 0;
+            in.halfTileCol = mode < 2;
+            QTest::addRow("2 x 5 px tiles, half tiles, edges mode %d", mode) << in;
+        }
+        {
+            RenderInputs in = everyOption(3, 3, 120.5, 90.5, "Odd halves");
+            in.row.background = QStringLiteral("White");
+            in.canvas.gridColour = 1;
+            QTest::newRow("3 px tiles on white: half tiles 1 px across, black edges") << in;
+        }
+        {
+            RenderInputs in = everyOption(1, 2, 250, 150, "Gradient under edges");
+            in.row.setCheck(ColGrad, true);
+            in.gradStartCol = QColor(200, 20, 30);
+            QTest::newRow("1 x 2 px gradient tiles under edges") << in;
+        }
+        {
+            RenderInputs in = everyOption(2, 2, 150, 100, "Flag under edges");
+            in.row.background = QStringLiteral("Freedom Flag");
+            QTest::newRow("2 px tiles, flag under edges") << in;
+        }
+        {
+            RenderInputs in = everyOption(5, 4, 290.5, 230.5, "Many letters");
+            in.canvas.tileIdStyle = IdRowLetters;
+            in.canvas.gridNumbers = true;
+            in.canvasView = true;
+            in.rowIndex = 31;
+            in.halfTileCol = true;
+            QTest::newRow("67000 tiles, half tiles, row letters, grid numbers: IDs counted on several threads") << in;
+        }
+        {
+            RenderInputs in = everyOption(18, 9, 100, 100.5, "Near the wrap");
+            in.canvas.tileIdStyle = IdSequential;
+            QTest::newRow("10050 tiles, sequential IDs of four digits fitting, of five wrapping") << in;
+        }
     }
     void cacheDrawsTheSamePixels()
     {
@@ -191,6 +232,58 @@ private slots:
                                          .arg(QLatin1String(state),
                                               painting == RenderInputs::Painting::Single ? "single" : "bands", diff)));
                 QVERIFY(cache.size() > 0); // the texts went through the cache
+            }
+        }
+    }
+
+    void idLinesCountAsMeasured_data()
+    {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<bool>("bold");
+        for (const int tile : {1, 8, 16, 45, 84, 120, 333}) {
+            for (const bool bold : {false, true})
+                QTest::addRow("%d px tiles%s", tile, bold ? ", bold" : "") << tile << bold;
+        }
+    }
+    void idLinesCountAsMeasured()
+    {
+        // The IDs of a grid of more tiles than the cache holds are counted
+        // from the font's character advances: the lines they take at wrap
+        // widths at, just around and well off their width are those
+        // measured with the font.
+        QFETCH(int, tile);
+        QFETCH(bool, bold);
+        CacheGuard guard;
+        const double size = tileIdTextSize(20, 20 * tile, tile, tile);
+        QImage probe = PaintContext::newPicture(1, 1);
+        PaintRecording unused;
+        PaintContext ctx(&probe, &unused);
+        ctx.setTextSize(size);
+        ctx.setBold(bold);
+        ctx.setKeepTexts(false);
+        QStringList texts;
+        for (const int style : {IdRowCol, IdColRow, IdColumnLetters, IdRowLetters, IdSequential}) {
+            for (const auto &[r, c] : {std::pair<qint64, qint64>{1, 1}, {7, 12}, {45, 130}, {999, 3001}})
+                texts << tileLabel(style, r, c, 4000);
+        }
+        texts << QStringLiteral("12.45,7") << QStringLiteral("3.A,100") << QStringLiteral("1E+15");
+        for (const QString &text : texts) {
+            PaintContext::setShortcuts(false);
+            const double width = ctx.stringWidth(text);
+            QVERIFY(width > 0);
+            QList<double> wraps{width / 4, width / 2, width - 2, width + 2, double(tile), double(tile) - 1};
+            for (const double near : {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 0.5, 1.0})
+                wraps << width - near << width + near;
+            wraps << width;
+            for (const double wrap : wraps) {
+                PaintContext::setShortcuts(false);
+                const int measured = ctx.lineCount(text, wrap);
+                PaintContext::setShortcuts(true);
+                const int counted = ctx.lineCount(text, wrap);
+                if (counted != measured)
+                    QFAIL(qPrintable(QStringLiteral("\"%1\" at %2 (width %3): %4 lines, measured %5")
+                                         .arg(text).arg(wrap, 0, 'g', 17).arg(width, 0, 'g', 17)
+                                         .arg(counted).arg(measured)));
             }
         }
     }

@@ -310,23 +310,31 @@ private slots:
         QCOMPARE(countColour(picture, QRect(8000, height - 60, 200, 60), QColor(255, 0, 0), 0) > 20, true);
     }
 
+    void keptPictureMemoryComesBackClear_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("9.6 MB, cleared on one thread") << QSize(1600, 1500);
+        QTest::newRow("67 MB, cleared on several threads, a part of a share left at the end") << QSize(4100, 4100);
+    }
     void keptPictureMemoryComesBackClear()
     {
         // A large picture let go leaves its memory for the next one of its
         // size: a picture asked for cleared is fully transparent all the
         // same, and a grid rendered into kept memory is the grid.
-        const QSize size(1600, 1500); // 9.6 MB: kept
+        QFETCH(QSize, size); // kept
+        const int w = size.width(), h = size.height();
         {
             QImage used = newTransparentPicture(size);
             QVERIFY(!used.isNull());
             used.fill(QColor(200, 10, 10));
         }
-        QVERIFY(keptPictureMemory() >= size_t(1600) * 1500 * 4);
+        QVERIFY(keptPictureMemory() >= size_t(w) * size_t(h) * 4);
         const QImage again = newTransparentPicture(size);
-        for (const QPoint p : {QPoint(0, 0), QPoint(799, 750), QPoint(1599, 1499), QPoint(1234, 5)})
+        for (const QPoint p : {QPoint(0, 0), QPoint(w / 2 - 1, h / 2), QPoint(w - 1, h - 1), QPoint(1234, 5),
+                               QPoint(w / 3, h / 4), QPoint(w - 7, h * 3 / 4), QPoint(0, h - 1)})
             QCOMPARE(again.pixel(p), 0u);
 
-        RenderInputs in = grid(100, 100, "16", "15");
+        RenderInputs in = grid(100, 100, QString::number(w / 100), QString::number(h / 100));
         in.row.background = QStringLiteral("Transparent");
         in.row.setCheck(ColCircle, true);
         in.painting = RenderInputs::Painting::Bands;
