@@ -189,8 +189,8 @@ void forEachOnPool(int count, const std::function<void(int)> &work)
     done.acquire(running);
 }
 
-// Zeroes bytes of memory (a kept picture's, asked for cleared); large
-// memory on several threads, which write it faster side by side.
+// Zeroes bytes of memory; large memory on several threads, which write it
+// (and make memory new to the program ready) faster side by side.
 void clearMemory(void *bits, size_t bytes)
 {
     constexpr size_t Chunk = size_t(16) << 20;
@@ -234,6 +234,11 @@ void *newPictureMemory(size_t bytes, bool zeroed, bool *fresh)
             munmap(reinterpret_cast<void *>(aligned + rounded), start + HugePage - aligned);
         void *bits = reinterpret_cast<void *>(aligned);
         madvise(bits, rounded, MADV_HUGEPAGE);
+        // Zero already; but a picture asked for cleared is painted on one
+        // thread, which would make each page ready as it first writes it:
+        // made ready here, on several threads, instead.
+        if (zeroed)
+            clearMemory(bits, bytes);
         *fresh = true;
         return bits;
     }
