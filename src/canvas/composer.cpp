@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -249,18 +250,30 @@ void drawRow(QPainter &p, const RowLayout &L, const GridRow &g)
 }
 
 // The canvas label: a framed two-line text with the canvas size and name,
-// placed by TP; textPos is kept for a TP outside 0..5.
-void drawCanvasLabel(QPainter &p, const CompositionInputs &in, QSize picture, QPoint &textPos)
+// placed by TP; the corner it was at is kept for a TP outside 0..5.
+struct CanvasLabel
 {
-    const QFont font = fontAt(in.font, 25);
-    const QFontMetricsF fm(font, &measureDevice());
-    const QStringList lines{QStringLiteral("Canvas  :") + in.outH + QStringLiteral("px x ") + in.outV + QStringLiteral("px"),
-                            in.canvasName};
+    QFont font;
+    QStringList lines;
+    double lineSpacing = 0;
+    int tw = 0, th = 0;
+    QPoint pos;
+};
+
+CanvasLabel placeCanvasLabel(const CompositionInputs &in, QSize picture, QPoint textPos)
+{
+    CanvasLabel L;
+    L.font = fontAt(in.font, 25);
+    const QFontMetricsF fm(L.font, &measureDevice());
+    L.lines = QStringList{QStringLiteral("Canvas  :") + in.outH + QStringLiteral("px x ") + in.outV + QStringLiteral("px"),
+                          in.canvasName};
     double widest = 0;
-    for (const QString &line : lines)
+    for (const QString &line : L.lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
-    const int tw = truncToInt(widest);
-    const int th = truncToInt(fm.height() + fm.lineSpacing() * (lines.size() - 1));
+    L.lineSpacing = fm.lineSpacing();
+    L.tw = truncToInt(widest);
+    L.th = truncToInt(fm.height() + fm.lineSpacing() * (L.lines.size() - 1));
+    const int tw = L.tw, th = L.th;
     const int W = picture.width(), H = picture.height();
     switch (in.TP) {
     case 0: textPos = QPoint(0, 0); break;
@@ -271,21 +284,81 @@ void drawCanvasLabel(QPainter &p, const CompositionInputs &in, QSize picture, QP
     case 5: textPos = QPoint(W - tw - 5, H - th - 5); break;
     default: break;
     }
+    L.pos = textPos;
+    return L;
+}
+
+void drawCanvasLabel(QPainter &p, const CanvasLabel &L)
+{
     setWhitePen(p);
-    p.setFont(font);
-    double baseline = textPos.y() + 25;
-    for (const QString &line : lines) {
-        p.drawText(QPointF(textPos.x() + 5, baseline), line);
-        baseline += fm.lineSpacing();
+    p.setFont(L.font);
+    double baseline = L.pos.y() + 25;
+    for (const QString &line : L.lines) {
+        p.drawText(QPointF(L.pos.x() + 5, baseline), line);
+        baseline += L.lineSpacing;
     }
     // A rectangle (x, y, tw + 5, th + 5) outlined inside its bounds.
-    p.drawRect(QRect(textPos.x(), textPos.y(), tw + 4, th + 4));
+    p.drawRect(QRect(L.pos.x(), L.pos.y(), L.tw + 4, L.th + 4));
 }
 
 void drawFrame(QPainter &p, QSize picture)
 {
     setWhitePen(p);
     p.drawRect(QRect(0, 0, picture.width() - 1, picture.height() - 1));
+}
+
+// What a composition draws, worked out before drawing.
+struct Scene
+{
+    const CompositionInputs &in;
+    const QList<RowLayout> &layouts;
+    const QList<QRegion> &footprints;
+    int solo;
+    bool blackBackground;
+    QSize size;
+    CanvasLabel label;
+    bool hasLabel;
+};
+
+// The whole sequence: background, grids in order, frame, canvas label;
+// within `area` only, when given.
+void drawSequence(QPainter &p, const Scene &s, const QRect *area)
+{
+    if (area) {
+        p.setClipRect(*area);
+        if (s.blackBackground)
+            p.fillRect(*area, QColor(0, 0, 0));
+        else
+            clearRect(p, *area);
+    }
+    for (int i = 0; i < s.layouts.size(); ++i) {
+        if (s.solo >= 0 && i != s.solo)
+            continue;
+        if (area && !s.footprints[i].intersects(*area))
+            continue;
+        drawRow(p, s.layouts[i], s.in.grids.at(i));
+    }
+    if (s.in.raster && !s.in.maskMode)
+        drawFrame(p, s.size);
+    if (s.hasLabel)
+        drawCanvasLabel(p, s.label);
+}
+
+// Areas of this many pixels or more are drawn in bands on several threads.
+constexpr qint64 BandedComposePixels = 512 * 512;
+constexpr int MinComposeBandRows = 16;
+
+// Rows per band for drawing area (bounded by span): a few bands for each
+// thread, so that uneven bands even out; the whole span for a small area.
+int automaticBandHeight(const QRegion &area, const QRect &span)
+{
+    qint64 pixels = 0;
+    for (const QRect &r : area)
+        pixels += qint64(r.width()) * r.height();
+    if (pixels < BandedComposePixels || span.height() < 2 * MinComposeBandRows)
+        return std::max(span.height(), 1);
+    const int bands = 3 * std::max(1, QThread::idealThreadCount());
+    return std::max(MinComposeBandRows, (span.height() + bands - 1) / bands);
 }
 
 } // namespace
@@ -422,8 +495,9 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         image = newPicture(size.width(), size.height());
     }
 
-    QPainter p;
-    if (image.isNull() || !p.begin(&image)) {
+    // Taken here, on this thread: a picture still shared is copied now.
+    uchar *bits = image.isNull() ? nullptr : image.bits();
+    if (!bits) {
         if (fromLast)
             m_last = image;
         if (holderHasLast)
@@ -432,42 +506,53 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         return result;
     }
 
-    const bool blackBackground = !in.transparentCanvas || in.maskMode;
+    Scene scene{in, layouts, footprints, solo, !in.transparentCanvas || in.maskMode, size, {}, false};
     QPoint textPos = in.textPos;
-    // The whole sequence: background, grids in order, frame, canvas label;
-    // within `area` only, when given.
-    auto drawSequence = [&](const QRect *area) {
-        if (area) {
-            p.setClipRect(*area);
-            if (blackBackground)
-                p.fillRect(*area, QColor(0, 0, 0));
-            else
-                clearRect(p, *area);
-        }
-        for (int i = 0; i < n; ++i) {
-            if (solo >= 0 && i != solo)
-                continue;
-            if (area && !footprints[i].intersects(*area))
-                continue;
-            drawRow(p, layouts[i], in.grids.at(i));
-        }
-        textPos = in.textPos;
-        if (in.raster && !in.maskMode)
-            drawFrame(p, size);
-        if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6)
-            drawCanvasLabel(p, in, size, textPos);
-    };
-    if (partial) {
-        // Each rectangle of the changed area on its own, with a plain
-        // rectangular clip: only the grids that reach into it are drawn.
-        dirty &= bounds;
-        for (const QRect &area : dirty)
-            drawSequence(&area);
-    } else {
-        image.fill(blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
-        drawSequence(nullptr);
+    if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6) {
+        scene.label = placeCanvasLabel(in, size, textPos);
+        scene.hasLabel = true;
+        textPos = scene.label.pos;
     }
-    p.end();
+    if (partial)
+        dirty &= bounds;
+    const QRegion area = partial ? dirty : QRegion(bounds);
+    const QRect span = area.boundingRect();
+    const int bandHeight = m_bandHeight > 0 ? m_bandHeight : automaticBandHeight(area, span);
+    if (bandHeight >= span.height()) {
+        // One band: the whole sequence with one painter, on this thread.
+        QPainter p(&image);
+        if (partial) {
+            // Each rectangle of the changed area on its own, with a plain
+            // rectangular clip: only the grids that reach into it are drawn.
+            for (const QRect &r : dirty)
+                drawSequence(p, scene, &r);
+        } else {
+            image.fill(scene.blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
+            drawSequence(p, scene, nullptr);
+        }
+    } else {
+        // Bands of rows painted at once on the shared pool and this thread,
+        // each with a painter of its own over the picture's memory, clipped
+        // to the band: every pixel is drawn by the very operations, in the
+        // very order, that the whole sequence draws it with.
+        const int bands = (span.height() + bandHeight - 1) / bandHeight;
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        const QImage::Format format = image.format();
+        const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
+        forEachOnThreads(size_t(bands), [&](size_t b) {
+            const int top = span.top() + int(b) * bandHeight;
+            const QRect band(0, top, size.width(), std::min(bandHeight, span.bottom() + 1 - top));
+            QImage view(bits, size.width(), size.height(), bytesPerLine, format);
+            view.setDotsPerMeterX(dpmX);
+            view.setDotsPerMeterY(dpmY);
+            QPainter p(&view);
+            for (const QRect &r : area) {
+                const QRect part = r & band;
+                if (!part.isEmpty())
+                    drawSequence(p, scene, &part);
+            }
+        });
+    }
 
     m_last = image;
     canvas = image;
@@ -508,8 +593,11 @@ QImage composeCursor(const CompositionInputs &in, QPoint *textPos, QString *erro
     }
     drawFrame(p, image.size());
     QPoint pos = textPos ? *textPos : in.textPos;
-    if (in.TP != 6)
-        drawCanvasLabel(p, in, image.size(), pos);
+    if (in.TP != 6) {
+        const CanvasLabel label = placeCanvasLabel(in, image.size(), pos);
+        drawCanvasLabel(p, label);
+        pos = label.pos;
+    }
     if (textPos)
         *textPos = pos;
     return image;
