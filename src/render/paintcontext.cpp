@@ -730,26 +730,40 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
 
 void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
 {
+    // The hand-overs to and from the helpers are made through atomics of
+    // this program too (what the work wrote is seen by the caller through
+    // `finished`), so that they are plain to a thread checker that cannot
+    // see inside the pool's and the semaphore's locks.
     class Helper : public QRunnable
     {
     public:
-        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
+        Helper(const std::function<void()> &loop, QSemaphore *done, std::atomic<int> *finished)
+            : m_loop(loop), m_done(done), m_finished(finished)
         {
             setAutoDelete(false);
         }
+        // Set by the caller once the helper is made, before the pool has it.
+        void ready() { m_ready.store(true, std::memory_order_release); }
         void run() override
         {
+            [[maybe_unused]] const bool ready = m_ready.load(std::memory_order_acquire);
+            Q_ASSERT(ready);
             m_loop();
-            m_done->release();
+            QSemaphore *done = m_done; // the caller may let go of this helper once counted
+            m_finished->fetch_add(1, std::memory_order_release);
+            done->release();
         }
 
     private:
         const std::function<void()> &m_loop;
         QSemaphore *m_done;
+        std::atomic<int> *m_finished;
+        std::atomic<bool> m_ready{false};
     };
     if (count == 0)
         return;
     std::atomic<size_t> next{0};
+    std::atomic<int> finished{0};
     const std::function<void()> loop = [&] {
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
             work(i);
@@ -760,7 +774,8 @@ void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
     QSemaphore done;
     std::vector<std::unique_ptr<Helper>> helpers;
     for (int i = 0; i < helperCount; ++i) {
-        helpers.push_back(std::make_unique<Helper>(loop, &done));
+        helpers.push_back(std::make_unique<Helper>(loop, &done, &finished));
+        helpers.back()->ready();
         pool->start(helpers.back().get());
     }
     loop();
@@ -770,6 +785,9 @@ void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
             ++running;
     }
     done.acquire(running);
+    // Every helper that ran counted itself before it released `done`.
+    [[maybe_unused]] const int counted = finished.load(std::memory_order_acquire);
+    Q_ASSERT(counted == running);
 }
 
 struct PaintRecording::Bands::Plan
