@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaly {
 
@@ -318,25 +320,82 @@ struct Scene
     QSize size;
     CanvasLabel label;
     bool hasLabel;
+    // The picture's memory, for grid pictures written straight into it
+    // (null: everything through the painter).
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
 };
 
+// Writes the part `part` (canvas pixels) of a grid picture at pos straight
+// into the canvas memory, where only the background lies beneath: what
+// drawing it over the background gives. Over black, a premultiplied pixel
+// s drawn over opaque black is s + (255 - alpha(s)) * black, that is s
+// made opaque; over full transparency it is s.
+void writeOverBackground(const Scene &s, const QImage &picture, QPoint pos, const QRect &part)
+{
+    const qsizetype bytes = qsizetype(part.width()) * 4;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y - pos.y())) + (part.left() - pos.x());
+        QRgb *to = reinterpret_cast<QRgb *>(s.bits + qsizetype(y) * s.bytesPerLine) + part.left();
+        if (s.blackBackground) {
+            for (int x = 0; x < part.width(); ++x)
+                to[x] = from[x] | 0xFF000000u;
+        } else {
+            std::memcpy(to, from, size_t(bytes));
+        }
+    }
+}
+
 // The whole sequence: background, grids in order, frame, canvas label;
-// within `area` only, when given.
+// within `area` only, when given. With the picture's memory at hand, a grid
+// picture whose part in the area lies where no earlier grid may have drawn
+// (over the background only) is written straight into the memory, and the
+// background is not drawn beneath it first.
 void drawSequence(QPainter &p, const Scene &s, const QRect *area)
 {
+    const int n = int(s.layouts.size());
+    const auto drawn = [&](int i) {
+        return (s.solo < 0 || i == s.solo) && (!area || s.footprints[i].intersects(*area));
+    };
+    QVarLengthArray<QRect, 16> direct(n);
+    QRegion background = area ? QRegion(*area) : QRegion();
+    if (area && s.bits) {
+        QRegion touched; // what the grids before may have drawn on, within area
+        for (int i = 0; i < n; ++i) {
+            if (!drawn(i))
+                continue;
+            const RowLayout &L = s.layouts[i];
+            const QImage &picture = s.in.grids.at(i).picture;
+            if (L.picture && !L.hole && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+                const QRect part = QRect(L.picturePos, picture.size()) & *area;
+                if (!part.isEmpty() && !touched.intersects(part)) {
+                    direct[i] = part;
+                    background -= part;
+                }
+            }
+            touched += s.footprints[i] & *area;
+        }
+    }
     if (area) {
         p.setClipRect(*area);
-        if (s.blackBackground)
-            p.fillRect(*area, QColor(0, 0, 0));
-        else
-            clearRect(p, *area);
+        for (const QRect &r : background) {
+            if (s.blackBackground)
+                p.fillRect(r, QColor(0, 0, 0));
+            else
+                clearRect(p, r);
+        }
     }
-    for (int i = 0; i < s.layouts.size(); ++i) {
-        if (s.solo >= 0 && i != s.solo)
+    for (int i = 0; i < n; ++i) {
+        if (!drawn(i))
             continue;
-        if (area && !s.footprints[i].intersects(*area))
-            continue;
-        drawRow(p, s.layouts[i], s.in.grids.at(i));
+        const RowLayout &L = s.layouts[i];
+        if (!direct[i].isEmpty()) {
+            writeOverBackground(s, s.in.grids.at(i).picture, L.picturePos, direct[i]);
+            if (L.cursor)
+                drawCursor(p, L);
+        } else {
+            drawRow(p, L, s.in.grids.at(i));
+        }
     }
     if (s.in.raster && !s.in.maskMode)
         drawFrame(p, s.size);
@@ -537,6 +596,8 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         // very order, that the whole sequence draws it with.
         const int bands = (span.height() + bandHeight - 1) / bandHeight;
         const qsizetype bytesPerLine = image.bytesPerLine();
+        scene.bits = bits;
+        scene.bytesPerLine = bytesPerLine;
         const QImage::Format format = image.format();
         const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
         forEachOnThreads(size_t(bands), [&](size_t b) {
