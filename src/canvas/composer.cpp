@@ -64,6 +64,7 @@ struct Label
     QString text;
     QFont font;
     QPointF baseline;
+    QRect bounds; // every pixel the text may touch (textBounds())
 };
 
 // Everything one grid draws on the canvas, worked out before drawing.
@@ -162,8 +163,8 @@ QRegion cursorFootprint(const RowLayout &L)
         fp += QRect(QPoint(ox - 1, std::min(oy, 0) - 1), QPoint(ox + 1, std::max(oy, 0) + 1));
         fp += QRect(QPoint(std::min(ox, 0) - 1, oy - 1), QPoint(std::max(ox, 0) + 1, oy + 1));
     }
-    fp += textBounds(L.topLeft);
-    fp += textBounds(L.bottomRight);
+    fp += L.topLeft.bounds;
+    fp += L.bottomRight.bounds;
     return fp;
 }
 
@@ -196,6 +197,8 @@ RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
         L.cursor = true;
         L.fullLines = solo || in.prefs.fullcursor;
         layoutLabels(L, g, in, solo, false);
+        L.topLeft.bounds = textBounds(L.topLeft);
+        L.bottomRight.bounds = textBounds(L.bottomRight);
         L.footprint += cursorFootprint(L);
     }
     return L;
@@ -206,15 +209,16 @@ void setWhitePen(QPainter &p)
     p.setPen(QPen(QColor(255, 255, 255), 1));
 }
 
-void drawLabel(QPainter &p, const Label &label)
+// Within area only, when given: a label wholly outside it is left out.
+void drawLabel(QPainter &p, const Label &label, const QRect *area)
 {
-    if (!label.shown)
+    if (!label.shown || (area && !label.bounds.intersects(*area)))
         return;
     p.setFont(label.font);
     p.drawText(label.baseline, label.text);
 }
 
-void drawCursor(QPainter &p, const RowLayout &L)
+void drawCursor(QPainter &p, const RowLayout &L, const QRect *area = nullptr)
 {
     setWhitePen(p);
     const QPoint o = L.origin;
@@ -228,8 +232,8 @@ void drawCursor(QPainter &p, const RowLayout &L)
             p.drawLine(QPoint(o.x(), 0), o);
         p.drawLine(QPoint(0, o.y()), o);
     }
-    drawLabel(p, L.topLeft);
-    drawLabel(p, L.bottomRight);
+    drawLabel(p, L.topLeft, area);
+    drawLabel(p, L.bottomRight, area);
 }
 
 void clearRect(QPainter &p, const QRect &r)
@@ -241,14 +245,14 @@ void clearRect(QPainter &p, const QRect &r)
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void drawRow(QPainter &p, const RowLayout &L, const GridRow &g)
+void drawRow(QPainter &p, const RowLayout &L, const GridRow &g, const QRect *area)
 {
     if (L.hole)
         clearRect(p, L.holeRect);
     if (L.picture)
         p.drawImage(L.picturePos, g.picture);
     if (L.cursor)
-        drawCursor(p, L);
+        drawCursor(p, L, area);
 }
 
 // The canvas label: a framed two-line text with the canvas size and name,
@@ -260,6 +264,7 @@ struct CanvasLabel
     double lineSpacing = 0;
     int tw = 0, th = 0;
     QPoint pos;
+    QRect bounds; // every pixel the label may touch
 };
 
 CanvasLabel placeCanvasLabel(const CompositionInputs &in, QSize picture, QPoint textPos)
@@ -287,11 +292,20 @@ CanvasLabel placeCanvasLabel(const CompositionInputs &in, QSize picture, QPoint 
     default: break;
     }
     L.pos = textPos;
+    L.bounds = QRect(textPos.x(), textPos.y(), tw + 5, th + 5);
+    double baseline = textPos.y() + 25;
+    for (const QString &line : L.lines) {
+        L.bounds |= fm.boundingRect(line).translated(textPos.x() + 5, baseline).toAlignedRect().adjusted(-2, -2, 2, 2);
+        baseline += L.lineSpacing;
+    }
     return L;
 }
 
-void drawCanvasLabel(QPainter &p, const CanvasLabel &L)
+// Within area only, when given: left out when wholly outside it.
+void drawCanvasLabel(QPainter &p, const CanvasLabel &L, const QRect *area = nullptr)
 {
+    if (area && !L.bounds.intersects(*area))
+        return;
     setWhitePen(p);
     p.setFont(L.font);
     double baseline = L.pos.y() + 25;
@@ -303,8 +317,11 @@ void drawCanvasLabel(QPainter &p, const CanvasLabel &L)
     p.drawRect(QRect(L.pos.x(), L.pos.y(), L.tw + 4, L.th + 4));
 }
 
-void drawFrame(QPainter &p, QSize picture)
+// Within area only, when given: left out when the area lies inside it.
+void drawFrame(QPainter &p, QSize picture, const QRect *area = nullptr)
 {
+    if (area && QRect(QPoint(2, 2), picture - QSize(4, 4)).contains(*area))
+        return;
     setWhitePen(p);
     p.drawRect(QRect(0, 0, picture.width() - 1, picture.height() - 1));
 }
@@ -392,15 +409,15 @@ void drawSequence(QPainter &p, const Scene &s, const QRect *area)
         if (!direct[i].isEmpty()) {
             writeOverBackground(s, s.in.grids.at(i).picture, L.picturePos, direct[i]);
             if (L.cursor)
-                drawCursor(p, L);
+                drawCursor(p, L, area);
         } else {
-            drawRow(p, L, s.in.grids.at(i));
+            drawRow(p, L, s.in.grids.at(i), area);
         }
     }
     if (s.in.raster && !s.in.maskMode)
-        drawFrame(p, s.size);
+        drawFrame(p, s.size, area);
     if (s.hasLabel)
-        drawCanvasLabel(p, s.label);
+        drawCanvasLabel(p, s.label, area);
 }
 
 // Areas of this many pixels or more are drawn in bands on several threads.
