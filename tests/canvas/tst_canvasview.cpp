@@ -12,6 +12,7 @@
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "render/busycursor.h"
 #include "render/renderer.h"
 
 #include <QCheckBox>
@@ -82,6 +83,8 @@ private slots:
     void refreshPath();
     void refreshRendersOnlyChangedGrids();
     void fullRefreshMatchesOneByOne();
+    void longRefreshShowsTheWaitCursor_data();
+    void longRefreshShowsTheWaitCursor();
     void randomGridsRenderAtEveryFullRefresh();
     void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
@@ -299,6 +302,38 @@ void TestCanvasView::fullRefreshMatchesOneByOne()
     }
     // Partly transparent: the canvas shows through the transparent grid.
     QCOMPARE(qAlpha(w->OutCanvas.pixel(505, 305)), 255);
+}
+
+void TestCanvasView::longRefreshShowsTheWaitCursor_data()
+{
+    QTest::addColumn<QString>("tiles"); // columns and rows of 1 px tiles of the second grid
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("two small grids") << QStringLiteral("40") << false;
+    QTest::newRow("a grid of a million tiles among them") << QStringLiteral("1000") << true;
+}
+
+// Grids rendered together in a refresh: the wait cursor is shown while
+// one of them is likely to take long, and taken back after.
+void TestCanvasView::longRefreshShowsTheWaitCursor()
+{
+    QFETCH(QString, tiles);
+    QFETCH(bool, waits);
+    DebugLog::instance().setEnabled(false);
+    GridRow small;
+    small.text = {"20", "20", "4", "4", "0", "0", "Small"};
+    small.background = QStringLiteral("25% Colour");
+    GridRow many = small;
+    many.text = {"1", "1", tiles, tiles, "100", "0", "Many"};
+    many.setCheck(ColGrid, true);
+    addRows({small, many});
+    w->GorC = true;
+    record();
+    const int before = BusyCursor::timesShown();
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls.filter(QStringLiteral("render ")).size(), 2);
+    QCOMPARE(BusyCursor::timesShown() - before, waits ? 1 : 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!w->document()->rowAt(1).picture.isNull());
 }
 
 void TestCanvasView::randomGridsRenderAtEveryFullRefresh()
