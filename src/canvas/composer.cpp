@@ -7,8 +7,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
+#include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaly {
 
@@ -61,6 +64,7 @@ struct Label
     QString text;
     QFont font;
     QPointF baseline;
+    QRect bounds; // every pixel the text may touch (textBounds())
 };
 
 // Everything one grid draws on the canvas, worked out before drawing.
@@ -159,8 +163,8 @@ QRegion cursorFootprint(const RowLayout &L)
         fp += QRect(QPoint(ox - 1, std::min(oy, 0) - 1), QPoint(ox + 1, std::max(oy, 0) + 1));
         fp += QRect(QPoint(std::min(ox, 0) - 1, oy - 1), QPoint(std::max(ox, 0) + 1, oy + 1));
     }
-    fp += textBounds(L.topLeft);
-    fp += textBounds(L.bottomRight);
+    fp += L.topLeft.bounds;
+    fp += L.bottomRight.bounds;
     return fp;
 }
 
@@ -193,6 +197,8 @@ RowLayout layoutRow(const GridRow &g, bool solo, const CompositionInputs &in)
         L.cursor = true;
         L.fullLines = solo || in.prefs.fullcursor;
         layoutLabels(L, g, in, solo, false);
+        L.topLeft.bounds = textBounds(L.topLeft);
+        L.bottomRight.bounds = textBounds(L.bottomRight);
         L.footprint += cursorFootprint(L);
     }
     return L;
@@ -203,15 +209,16 @@ void setWhitePen(QPainter &p)
     p.setPen(QPen(QColor(255, 255, 255), 1));
 }
 
-void drawLabel(QPainter &p, const Label &label)
+// Within area only, when given: a label wholly outside it is left out.
+void drawLabel(QPainter &p, const Label &label, const QRect *area)
 {
-    if (!label.shown)
+    if (!label.shown || (area && !label.bounds.intersects(*area)))
         return;
     p.setFont(label.font);
     p.drawText(label.baseline, label.text);
 }
 
-void drawCursor(QPainter &p, const RowLayout &L)
+void drawCursor(QPainter &p, const RowLayout &L, const QRect *area = nullptr)
 {
     setWhitePen(p);
     const QPoint o = L.origin;
@@ -225,8 +232,8 @@ void drawCursor(QPainter &p, const RowLayout &L)
             p.drawLine(QPoint(o.x(), 0), o);
         p.drawLine(QPoint(0, o.y()), o);
     }
-    drawLabel(p, L.topLeft);
-    drawLabel(p, L.bottomRight);
+    drawLabel(p, L.topLeft, area);
+    drawLabel(p, L.bottomRight, area);
 }
 
 void clearRect(QPainter &p, const QRect &r)
@@ -238,29 +245,42 @@ void clearRect(QPainter &p, const QRect &r)
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void drawRow(QPainter &p, const RowLayout &L, const GridRow &g)
+void drawRow(QPainter &p, const RowLayout &L, const GridRow &g, const QRect *area)
 {
     if (L.hole)
         clearRect(p, L.holeRect);
     if (L.picture)
         p.drawImage(L.picturePos, g.picture);
     if (L.cursor)
-        drawCursor(p, L);
+        drawCursor(p, L, area);
 }
 
 // The canvas label: a framed two-line text with the canvas size and name,
-// placed by TP; textPos is kept for a TP outside 0..5.
-void drawCanvasLabel(QPainter &p, const CompositionInputs &in, QSize picture, QPoint &textPos)
+// placed by TP; the corner it was at is kept for a TP outside 0..5.
+struct CanvasLabel
 {
-    const QFont font = fontAt(in.font, 25);
-    const QFontMetricsF fm(font, &measureDevice());
-    const QStringList lines{QStringLiteral("Canvas  :") + in.outH + QStringLiteral("px x ") + in.outV + QStringLiteral("px"),
-                            in.canvasName};
+    QFont font;
+    QStringList lines;
+    double lineSpacing = 0;
+    int tw = 0, th = 0;
+    QPoint pos;
+    QRect bounds; // every pixel the label may touch
+};
+
+CanvasLabel placeCanvasLabel(const CompositionInputs &in, QSize picture, QPoint textPos)
+{
+    CanvasLabel L;
+    L.font = fontAt(in.font, 25);
+    const QFontMetricsF fm(L.font, &measureDevice());
+    L.lines = QStringList{QStringLiteral("Canvas  :") + in.outH + QStringLiteral("px x ") + in.outV + QStringLiteral("px"),
+                          in.canvasName};
     double widest = 0;
-    for (const QString &line : lines)
+    for (const QString &line : L.lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
-    const int tw = truncToInt(widest);
-    const int th = truncToInt(fm.height() + fm.lineSpacing() * (lines.size() - 1));
+    L.lineSpacing = fm.lineSpacing();
+    L.tw = truncToInt(widest);
+    L.th = truncToInt(fm.height() + fm.lineSpacing() * (L.lines.size() - 1));
+    const int tw = L.tw, th = L.th;
     const int W = picture.width(), H = picture.height();
     switch (in.TP) {
     case 0: textPos = QPoint(0, 0); break;
@@ -271,21 +291,150 @@ void drawCanvasLabel(QPainter &p, const CompositionInputs &in, QSize picture, QP
     case 5: textPos = QPoint(W - tw - 5, H - th - 5); break;
     default: break;
     }
-    setWhitePen(p);
-    p.setFont(font);
+    L.pos = textPos;
+    L.bounds = QRect(textPos.x(), textPos.y(), tw + 5, th + 5);
     double baseline = textPos.y() + 25;
-    for (const QString &line : lines) {
-        p.drawText(QPointF(textPos.x() + 5, baseline), line);
-        baseline += fm.lineSpacing();
+    for (const QString &line : L.lines) {
+        L.bounds |= fm.boundingRect(line).translated(textPos.x() + 5, baseline).toAlignedRect().adjusted(-2, -2, 2, 2);
+        baseline += L.lineSpacing;
     }
-    // A rectangle (x, y, tw + 5, th + 5) outlined inside its bounds.
-    p.drawRect(QRect(textPos.x(), textPos.y(), tw + 4, th + 4));
+    return L;
 }
 
-void drawFrame(QPainter &p, QSize picture)
+// Within area only, when given: left out when wholly outside it.
+void drawCanvasLabel(QPainter &p, const CanvasLabel &L, const QRect *area = nullptr)
 {
+    if (area && !L.bounds.intersects(*area))
+        return;
+    setWhitePen(p);
+    p.setFont(L.font);
+    double baseline = L.pos.y() + 25;
+    for (const QString &line : L.lines) {
+        p.drawText(QPointF(L.pos.x() + 5, baseline), line);
+        baseline += L.lineSpacing;
+    }
+    // A rectangle (x, y, tw + 5, th + 5) outlined inside its bounds.
+    p.drawRect(QRect(L.pos.x(), L.pos.y(), L.tw + 4, L.th + 4));
+}
+
+// Within area only, when given: left out when the area lies inside it.
+void drawFrame(QPainter &p, QSize picture, const QRect *area = nullptr)
+{
+    if (area && QRect(QPoint(2, 2), picture - QSize(4, 4)).contains(*area))
+        return;
     setWhitePen(p);
     p.drawRect(QRect(0, 0, picture.width() - 1, picture.height() - 1));
+}
+
+// What a composition draws, worked out before drawing.
+struct Scene
+{
+    const CompositionInputs &in;
+    const QList<RowLayout> &layouts;
+    const QList<QRegion> &footprints;
+    int solo;
+    bool blackBackground;
+    QSize size;
+    CanvasLabel label;
+    bool hasLabel;
+    // The picture's memory, for grid pictures written straight into it
+    // (null: everything through the painter).
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+};
+
+// Writes the part `part` (canvas pixels) of a grid picture at pos straight
+// into the canvas memory, where only the background lies beneath: what
+// drawing it over the background gives. Over black, a premultiplied pixel
+// s drawn over opaque black is s + (255 - alpha(s)) * black, that is s
+// made opaque; over full transparency it is s.
+void writeOverBackground(const Scene &s, const QImage &picture, QPoint pos, const QRect &part)
+{
+    const qsizetype bytes = qsizetype(part.width()) * 4;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y - pos.y())) + (part.left() - pos.x());
+        QRgb *to = reinterpret_cast<QRgb *>(s.bits + qsizetype(y) * s.bytesPerLine) + part.left();
+        if (s.blackBackground) {
+            for (int x = 0; x < part.width(); ++x)
+                to[x] = from[x] | 0xFF000000u;
+        } else {
+            std::memcpy(to, from, size_t(bytes));
+        }
+    }
+}
+
+// The whole sequence: background, grids in order, frame, canvas label;
+// within `area` only, when given. With the picture's memory at hand, a grid
+// picture whose part in the area lies where no earlier grid may have drawn
+// (over the background only) is written straight into the memory, and the
+// background is not drawn beneath it first.
+void drawSequence(QPainter &p, const Scene &s, const QRect *area)
+{
+    const int n = int(s.layouts.size());
+    const auto drawn = [&](int i) {
+        return (s.solo < 0 || i == s.solo) && (!area || s.footprints[i].intersects(*area));
+    };
+    QVarLengthArray<QRect, 16> direct(n);
+    QRegion background = area ? QRegion(*area) : QRegion();
+    if (area && s.bits) {
+        QRegion touched; // what the grids before may have drawn on, within area
+        for (int i = 0; i < n; ++i) {
+            if (!drawn(i))
+                continue;
+            const RowLayout &L = s.layouts[i];
+            const QImage &picture = s.in.grids.at(i).picture;
+            if (L.picture && !L.hole && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+                const QRect part = QRect(L.picturePos, picture.size()) & *area;
+                if (!part.isEmpty() && !touched.intersects(part)) {
+                    direct[i] = part;
+                    background -= part;
+                }
+            }
+            touched += s.footprints[i] & *area;
+        }
+    }
+    if (area) {
+        p.setClipRect(*area);
+        for (const QRect &r : background) {
+            if (s.blackBackground)
+                p.fillRect(r, QColor(0, 0, 0));
+            else
+                clearRect(p, r);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!drawn(i))
+            continue;
+        const RowLayout &L = s.layouts[i];
+        if (!direct[i].isEmpty()) {
+            writeOverBackground(s, s.in.grids.at(i).picture, L.picturePos, direct[i]);
+            if (L.cursor)
+                drawCursor(p, L, area);
+        } else {
+            drawRow(p, L, s.in.grids.at(i), area);
+        }
+    }
+    if (s.in.raster && !s.in.maskMode)
+        drawFrame(p, s.size, area);
+    if (s.hasLabel)
+        drawCanvasLabel(p, s.label, area);
+}
+
+// Areas of this many pixels or more are drawn in bands on several threads.
+constexpr qint64 BandedComposePixels = 512 * 512;
+constexpr int MinComposeBandRows = 16;
+
+// Rows per band for drawing area (bounded by span): a few bands for each
+// thread, so that uneven bands even out; the whole span for a small area.
+int automaticBandHeight(const QRegion &area, const QRect &span)
+{
+    qint64 pixels = 0;
+    for (const QRect &r : area)
+        pixels += qint64(r.width()) * r.height();
+    if (pixels < BandedComposePixels || span.height() < 2 * MinComposeBandRows)
+        return std::max(span.height(), 1);
+    const int bands = 3 * std::max(1, QThread::idealThreadCount());
+    return std::max(MinComposeBandRows, (span.height() + bands - 1) / bands);
 }
 
 } // namespace
@@ -422,8 +571,9 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         image = newPicture(size.width(), size.height());
     }
 
-    QPainter p;
-    if (image.isNull() || !p.begin(&image)) {
+    // Taken here, on this thread: a picture still shared is copied now.
+    uchar *bits = image.isNull() ? nullptr : image.bits();
+    if (!bits) {
         if (fromLast)
             m_last = image;
         if (holderHasLast)
@@ -432,42 +582,55 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         return result;
     }
 
-    const bool blackBackground = !in.transparentCanvas || in.maskMode;
+    Scene scene{in, layouts, footprints, solo, !in.transparentCanvas || in.maskMode, size, {}, false};
     QPoint textPos = in.textPos;
-    // The whole sequence: background, grids in order, frame, canvas label;
-    // within `area` only, when given.
-    auto drawSequence = [&](const QRect *area) {
-        if (area) {
-            p.setClipRect(*area);
-            if (blackBackground)
-                p.fillRect(*area, QColor(0, 0, 0));
-            else
-                clearRect(p, *area);
-        }
-        for (int i = 0; i < n; ++i) {
-            if (solo >= 0 && i != solo)
-                continue;
-            if (area && !footprints[i].intersects(*area))
-                continue;
-            drawRow(p, layouts[i], in.grids.at(i));
-        }
-        textPos = in.textPos;
-        if (in.raster && !in.maskMode)
-            drawFrame(p, size);
-        if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6)
-            drawCanvasLabel(p, in, size, textPos);
-    };
-    if (partial) {
-        // Each rectangle of the changed area on its own, with a plain
-        // rectangular clip: only the grids that reach into it are drawn.
-        dirty &= bounds;
-        for (const QRect &area : dirty)
-            drawSequence(&area);
-    } else {
-        image.fill(blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
-        drawSequence(nullptr);
+    if (!in.canvasName.isEmpty() && !in.maskMode && in.TP != 6) {
+        scene.label = placeCanvasLabel(in, size, textPos);
+        scene.hasLabel = true;
+        textPos = scene.label.pos;
     }
-    p.end();
+    if (partial)
+        dirty &= bounds;
+    const QRegion area = partial ? dirty : QRegion(bounds);
+    const QRect span = area.boundingRect();
+    const int bandHeight = m_bandHeight > 0 ? m_bandHeight : automaticBandHeight(area, span);
+    if (bandHeight >= span.height()) {
+        // One band: the whole sequence with one painter, on this thread.
+        QPainter p(&image);
+        if (partial) {
+            // Each rectangle of the changed area on its own, with a plain
+            // rectangular clip: only the grids that reach into it are drawn.
+            for (const QRect &r : dirty)
+                drawSequence(p, scene, &r);
+        } else {
+            image.fill(scene.blackBackground ? QColor(0, 0, 0) : QColor(Qt::transparent));
+            drawSequence(p, scene, nullptr);
+        }
+    } else {
+        // Bands of rows painted at once on the shared pool and this thread,
+        // each with a painter of its own over the picture's memory, clipped
+        // to the band: every pixel is drawn by the very operations, in the
+        // very order, that the whole sequence draws it with.
+        const int bands = (span.height() + bandHeight - 1) / bandHeight;
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        scene.bits = bits;
+        scene.bytesPerLine = bytesPerLine;
+        const QImage::Format format = image.format();
+        const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
+        forEachOnThreads(size_t(bands), [&](size_t b) {
+            const int top = span.top() + int(b) * bandHeight;
+            const QRect band(0, top, size.width(), std::min(bandHeight, span.bottom() + 1 - top));
+            QImage view(bits, size.width(), size.height(), bytesPerLine, format);
+            view.setDotsPerMeterX(dpmX);
+            view.setDotsPerMeterY(dpmY);
+            QPainter p(&view);
+            for (const QRect &r : area) {
+                const QRect part = r & band;
+                if (!part.isEmpty())
+                    drawSequence(p, scene, &part);
+            }
+        });
+    }
 
     m_last = image;
     canvas = image;
@@ -508,8 +671,11 @@ QImage composeCursor(const CompositionInputs &in, QPoint *textPos, QString *erro
     }
     drawFrame(p, image.size());
     QPoint pos = textPos ? *textPos : in.textPos;
-    if (in.TP != 6)
-        drawCanvasLabel(p, in, image.size(), pos);
+    if (in.TP != 6) {
+        const CanvasLabel label = placeCanvasLabel(in, image.size(), pos);
+        drawCanvasLabel(p, label);
+        pos = label.pos;
+    }
     if (textPos)
         *textPos = pos;
     return image;

@@ -87,6 +87,13 @@ public:
     // Forgets the kept picture: the next composition starts from scratch.
     void reset();
 
+    // Rows per band: an area to draw (the whole canvas, or the changed
+    // area) is drawn in bands of rows at once on the shared pool and the
+    // calling thread, or as a whole on the calling thread when it spans
+    // no more rows than a band. 0 (the default) chooses by the area's size.
+    // The pixels are the same either way.
+    void setBandHeight(int rows) { m_bandHeight = rows; }
+
     // What the last successful call did: for a partial composition, the
     // area drawn again and the cache key of the picture it started from
     // (everything outside the area is that picture's). A view that keeps
@@ -128,6 +135,7 @@ private:
     Work m_lastWork = Work::None;
     QRegion m_lastDirty;
     qint64 m_lastBase = 0;
+    int m_bandHeight = 0;
 };
 
 // The overlays alone on transparency: every grid's origin cursor with its

@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 
@@ -123,8 +122,8 @@ void markRendered(Window1 *w, int index, quint64 key)
 } // namespace
 
 // Renders the given grids. They are independent of one another, so several
-// are rendered at once on the thread pool (one at a time in debug mode,
-// whose log is kept on the main thread and in order).
+// are rendered at once on the thread pool and this thread (one at a time in
+// debug mode, whose log is kept on the main thread and in order).
 void renderGrids(Window1 *w, const QList<int> &rows)
 {
     CanvasView *cv = w->canvasView();
@@ -136,7 +135,7 @@ void renderGrids(Window1 *w, const QList<int> &rows)
             takesLong = takesLong || renderTakesLong(inputs.back());
         }
         const BusyCursor busy(takesLong);
-        const QList<RenderResult> results = QtConcurrent::blockingMapped(inputs, &renderGrid);
+        const QList<RenderResult> results = tessaly::renderGrids(inputs);
         for (qsizetype k = 0; k < rows.size(); ++k) {
             cv->note(QStringLiteral("render %1").arg(rows[k]));
             storeRender(w, rows[k], inputs[k], results[k]);

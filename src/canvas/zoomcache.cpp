@@ -1,11 +1,20 @@
 #include "canvas/zoomcache.h"
 
+#include "render/paintcontext.h" // forEachOnThreads
+
 #include <QPainter>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace tessaly {
 
 namespace {
+
+// Areas of this many device pixels or more are scaled in bands of rows on
+// several threads.
+constexpr qint64 BandedPixels = 256 * 256;
+constexpr int MinBandRows = 16;
 
 // The scaled pixels that sampling of the picture pixels in `r` can reach:
 // smooth scaling reads the two nearest picture pixels on each axis, and a
@@ -86,15 +95,49 @@ bool ZoomCache::draw(QPainter &painter, const QImage &picture, QSize scaled, QPo
         return true;
     const QRegion missing = QRegion(wanted) - m_valid;
     if (!missing.isEmpty()) {
-        QPainter p(&m_image);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
         const QRectF whole(0, 0, scaled.width(), scaled.height());
-        for (const QRect &r : missing) {
-            p.setClipRect(r);
-            p.drawImage(whole, picture);
+        const auto scaleInto = [&](QImage &image, const QRect *band) {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &r : missing) {
+                const QRect part = band ? r & *band : r;
+                if (part.isEmpty())
+                    continue;
+                p.setClipRect(part);
+                p.drawImage(whole, picture);
+            }
+        };
+        const QRect span = missing.boundingRect();
+        qint64 pixels = 0;
+        for (const QRect &r : missing)
+            pixels += qint64(r.width()) * r.height();
+        int bandHeight = m_bandHeight;
+        if (bandHeight <= 0) {
+            const int bands = 2 * std::max(1, QThread::idealThreadCount());
+            bandHeight = pixels * devicePixelRatio * devicePixelRatio < BandedPixels
+                ? span.height()
+                : std::max(MinBandRows, (span.height() + bands - 1) / bands);
         }
-        p.end();
+        if (bandHeight >= span.height()) {
+            scaleInto(m_image, nullptr);
+        } else {
+            // Bands of rows at once on the shared pool and this thread, each
+            // with a painter of its own over the kept picture's memory; every
+            // part is drawn with the one mapping, so the bands join seamlessly.
+            uchar *bits = m_image.bits();
+            const QSize size = m_image.size();
+            const qsizetype bytesPerLine = m_image.bytesPerLine();
+            const QImage::Format format = m_image.format();
+            const int bands = (span.height() + bandHeight - 1) / bandHeight;
+            forEachOnThreads(size_t(bands), [&](size_t b) {
+                const int top = span.top() + int(b) * bandHeight;
+                const QRect band(span.left(), top, span.width(), std::min(bandHeight, span.bottom() + 1 - top));
+                QImage view(bits, size.width(), size.height(), bytesPerLine, format);
+                view.setDevicePixelRatio(devicePixelRatio);
+                scaleInto(view, &band);
+            });
+        }
         m_valid += missing;
         m_lastScaled = missing;
     }

@@ -39,6 +39,12 @@ public:
     // Lets go of the kept picture and its memory.
     void clear();
 
+    // Rows (view coordinates) per band: a large area to scale is scaled in
+    // bands of rows at once on the shared pool and the calling thread, or
+    // as a whole when it spans no more rows than a band. 0 (the default)
+    // chooses by the area's size. The pixels are the same either way.
+    void setBandHeight(int rows) { m_bandHeight = rows; }
+
     // True while a scaled picture is kept.
     bool holdsPicture() const { return !m_image.isNull(); }
     // For tests: the area scaled by the last draw (scaled coordinates).
@@ -52,6 +58,7 @@ private:
     qreal m_dpr = 1;
     QRegion m_valid;         // scaled coordinates
     QRegion m_lastScaled;
+    int m_bandHeight = 0;
 };
 
 } // namespace tessaly

@@ -116,6 +116,17 @@ struct Mask
     QPoint offset;    // corner less the baseline's whole pixels
 };
 
+// A premultiplied pixel scaled by a coverage of 0..255, as the paint
+// engine scales a fill's colour by a pixel's coverage.
+inline QRgb coverageOf(QRgb pixel, uint coverage)
+{
+    uint t = (pixel & 0xFF00FFu) * coverage;
+    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    uint x = ((pixel >> 8) & 0xFF00FFu) * coverage;
+    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return x | t;
+}
+
 // Whether every pixel of picture's outermost ring is untouched: the text's
 // ink lies inside it.
 bool borderClear(const QImage &picture)
@@ -307,6 +318,45 @@ QImage LabelCache::textPicture(const QString &text, double size, bool bold, cons
             *corner = QPoint(int(wholeX), int(wholeY)) + kept->offset;
             return kept->picture;
         }
+    }
+
+    if (colour.alpha() < 255) {
+        // A see-through colour: the paint engine fills the text's outline
+        // in it far more slowly than in an opaque one. Filling adds to each
+        // pixel the colour scaled by the pixel's coverage; the picture of the
+        // text in opaque white holds that coverage in every channel, so the
+        // picture in this colour is made from it, with the engine's own
+        // colour and arithmetic.
+        QPoint whiteCorner;
+        const QImage white = textPicture(text, size, bold, QColor(255, 255, 255), baseline, dotsPerMeterX,
+                                         dotsPerMeterY, &whiteCorner);
+        Mask mask;
+        if (!white.isNull()) {
+            QImage picture(white.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage solid(1, 1, QImage::Format_ARGB32_Premultiplied);
+            if (!picture.isNull() && !solid.isNull()) {
+                solid.fill(0);
+                QPainter(&solid).fillRect(QRect(0, 0, 1, 1), colour);
+                const uint fill = solid.pixel(0, 0);
+                for (int y = 0; y < picture.height(); ++y) {
+                    const QRgb *from = reinterpret_cast<const QRgb *>(white.constScanLine(y));
+                    QRgb *to = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                    for (int x = 0; x < picture.width(); ++x)
+                        to[x] = coverageOf(fill, qAlpha(from[x]));
+                }
+                picture.setDotsPerMeterX(dotsPerMeterX);
+                picture.setDotsPerMeterY(dotsPerMeterY);
+                mask.picture = picture;
+                mask.offset = whiteCorner - QPoint(int(wholeX), int(wholeY));
+            }
+        }
+        *corner = QPoint(int(wholeX), int(wholeY)) + mask.offset;
+        const int cost = int(std::max<qint64>(1, mask.picture.sizeInBytes() >> 10));
+        const QImage out = mask.picture;
+        QMutexLocker lock(&d->mutex);
+        if (!d->masks.contains(key))
+            d->masks.insert(std::move(key), new Mask(mask), cost);
+        return out;
     }
 
     QFont font(QStringLiteral("Helvetica"));

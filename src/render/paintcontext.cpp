@@ -145,50 +145,6 @@ private:
     size_t m_total = 0;
 };
 
-// Runs work(0) .. work(count - 1) on this thread and helpers of the shared
-// pool; a helper the pool has not started when this thread has run out of
-// work is taken back, so a caller on a busy pool never waits for its pool.
-void forEachOnPool(int count, const std::function<void(int)> &work)
-{
-    class Helper : public QRunnable
-    {
-    public:
-        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
-        {
-            setAutoDelete(false);
-        }
-        void run() override
-        {
-            m_loop();
-            m_done->release();
-        }
-
-    private:
-        const std::function<void()> &m_loop;
-        QSemaphore *m_done;
-    };
-    std::atomic<int> next{0};
-    const std::function<void()> loop = [&] {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            work(i);
-    };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helperCount = std::min(count - 1, std::max(0, QThread::idealThreadCount() - 1));
-    QSemaphore done;
-    std::vector<std::unique_ptr<Helper>> helpers;
-    for (int i = 0; i < helperCount; ++i) {
-        helpers.push_back(std::make_unique<Helper>(loop, &done));
-        pool->start(helpers.back().get());
-    }
-    loop();
-    int running = 0;
-    for (const auto &helper : helpers) {
-        if (!pool->tryTake(helper.get()))
-            ++running;
-    }
-    done.acquire(running);
-}
-
 // Zeroes bytes of memory; large memory on several threads, which write it
 // (and make memory new to the program ready) faster side by side.
 void clearMemory(void *bits, size_t bytes)
@@ -198,9 +154,9 @@ void clearMemory(void *bits, size_t bytes)
         std::memset(bits, 0, bytes);
         return;
     }
-    const int chunks = int((bytes + Chunk - 1) / Chunk);
-    forEachOnPool(chunks, [&](int i) {
-        const size_t start = size_t(i) * Chunk;
+    const size_t chunks = (bytes + Chunk - 1) / Chunk;
+    forEachOnThreads(chunks, [&](size_t i) {
+        const size_t start = i * Chunk;
         std::memset(static_cast<uchar *>(bits) + start, 0, std::min(Chunk, bytes - start));
     });
 }
@@ -914,38 +870,120 @@ void paintRows(const std::vector<PaintOp> &ops, const quint32 *listed, const qui
     }
 }
 
-class BandRunnable : public QRunnable
-{
-public:
-    explicit BandRunnable(std::function<void()> work, QSemaphore *done)
-        : m_work(std::move(work)), m_done(done)
-    {
-        setAutoDelete(false);
-    }
-    void run() override
-    {
-        m_work();
-        m_done->release();
-    }
-
-private:
-    std::function<void()> m_work;
-    QSemaphore *m_done;
-};
-
 } // namespace
 
-void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) const
+void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
 {
-    if (!picture || picture->isNull() || (ops.empty() && !clearFirst))
+    // The hand-overs to and from the helpers are made through atomics of
+    // this program too (what the work wrote is seen by the caller through
+    // `finished`), so that they are plain to a thread checker that cannot
+    // see inside the pool's and the semaphore's locks.
+    class Helper : public QRunnable
+    {
+    public:
+        Helper(const std::function<void()> &loop, QSemaphore *done, std::atomic<int> *finished)
+            : m_loop(loop), m_done(done), m_finished(finished)
+        {
+            setAutoDelete(false);
+        }
+        // Set by the caller once the helper is made, before the pool has it.
+        void ready() { m_ready.store(true, std::memory_order_release); }
+        void run() override
+        {
+            [[maybe_unused]] const bool ready = m_ready.load(std::memory_order_acquire);
+            Q_ASSERT(ready);
+            m_loop();
+            QSemaphore *done = m_done; // the caller may let go of this helper once counted
+            m_finished->fetch_add(1, std::memory_order_release);
+            done->release();
+        }
+
+    private:
+        const std::function<void()> &m_loop;
+        QSemaphore *m_done;
+        std::atomic<int> *m_finished;
+        std::atomic<bool> m_ready{false};
+    };
+    if (count == 0)
         return;
+    std::atomic<size_t> next{0};
+    std::atomic<int> finished{0};
+    const std::function<void()> loop = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helperCount =
+        int(std::min<size_t>(count - 1, size_t(std::max(0, QThread::idealThreadCount() - 1))));
+    QSemaphore done;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        helpers.push_back(std::make_unique<Helper>(loop, &done, &finished));
+        helpers.back()->ready();
+        pool->start(helpers.back().get());
+    }
+    loop();
+    int running = 0;
+    for (const auto &helper : helpers) {
+        if (!pool->tryTake(helper.get()))
+            ++running;
+    }
+    done.acquire(running);
+    // Every helper that ran counted itself before it released `done`.
+    [[maybe_unused]] const int counted = finished.load(std::memory_order_acquire);
+    Q_ASSERT(counted == running);
+}
+
+struct PaintRecording::Bands::Plan
+{
+    const std::vector<PaintOp> *ops = nullptr;
+    Target target{};
+    int bandHeight = DefaultBandHeight;
+    int count = 0;
+    bool clearFirst = false;
+    std::vector<quint32> starts; // band b: listed[starts[b] .. starts[b + 1])
+    std::vector<quint32> listed;
+    std::vector<quint32> wide;
+};
+
+PaintRecording::Bands::Bands() = default;
+PaintRecording::Bands::Bands(Bands &&) noexcept = default;
+PaintRecording::Bands &PaintRecording::Bands::operator=(Bands &&) noexcept = default;
+PaintRecording::Bands::~Bands() = default;
+
+int PaintRecording::Bands::count() const
+{
+    return m_plan ? m_plan->count : 0;
+}
+
+void PaintRecording::Bands::paint(int band) const
+{
+    if (!m_plan || band < 0 || band >= m_plan->count)
+        return;
+    const Plan &p = *m_plan;
+    const Target &t = p.target;
+    paintRows(*p.ops, p.listed.data() + p.starts[size_t(band)], p.listed.data() + p.starts[size_t(band) + 1],
+              p.wide, t, band * p.bandHeight, std::min(t.height, (band + 1) * p.bandHeight), p.clearFirst);
+}
+
+PaintRecording::Bands PaintRecording::bands(QImage *picture, int bandHeight, bool clearFirst) const
+{
+    Bands out;
+    if (!picture || picture->isNull() || (ops.empty() && !clearFirst))
+        return out;
+    auto plan = std::make_unique<Bands::Plan>();
+    plan->ops = &ops;
+    plan->clearFirst = clearFirst;
     // Taken once, here: bits() on a picture shared between threads is not
     // safe to call from each of them.
-    const Target t{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
-                   picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
+    plan->target = Target{picture->bits(), picture->width(), picture->height(), picture->bytesPerLine(),
+                          picture->format(), picture->dotsPerMeterX(), picture->dotsPerMeterY()};
+    const Target &t = plan->target;
     if (bandHeight < 1)
         bandHeight = DefaultBandHeight;
+    plan->bandHeight = bandHeight;
     const int bands = int((qint64(t.height) + bandHeight - 1) / bandHeight);
+    plan->count = bands;
 
     // Each operation is listed once for every band its rows touch, so that a
     // band goes through its own operations only. One reaching over more than
@@ -953,8 +991,9 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
     // list that every band goes through instead, which keeps the lists near
     // the number of operations whatever the band height.
     constexpr int MaxListedBands = 8;
-    std::vector<quint32> starts(size_t(bands) + 1, 0); // band b: listed[starts[b] .. starts[b + 1])
-    std::vector<quint32> wide;
+    std::vector<quint32> &starts = plan->starts;
+    starts.assign(size_t(bands) + 1, 0);
+    std::vector<quint32> &wide = plan->wide;
     const auto bandsOf = [&](const PaintOp &op, int *first, int *last) {
         const int top = std::max(op.top, 0);
         const int bottom = std::min(op.bottom, t.height);
@@ -973,7 +1012,8 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
     }
     for (size_t b = 1; b < starts.size(); ++b)
         starts[b] += starts[b - 1];
-    std::vector<quint32> listed(starts.back());
+    std::vector<quint32> &listed = plan->listed;
+    listed.resize(starts.back());
     {
         std::vector<quint32> fill(starts.begin(), starts.end() - 1);
         for (size_t i = 0; i < ops.size(); ++i) {
@@ -987,31 +1027,18 @@ void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) con
                 listed[fill[size_t(b)]++] = quint32(i);
         }
     }
+    out.m_plan = std::move(plan);
+    return out;
+}
 
-    std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
-            paintRows(ops, listed.data() + starts[size_t(b)], listed.data() + starts[size_t(b) + 1], wide, t,
-                      b * bandHeight, std::min(t.height, (b + 1) * bandHeight), clearFirst);
-    };
-    // Helpers on the shared pool; this thread paints too. A helper the pool
-    // has not started when this thread runs out of bands is taken back, so a
-    // pass called from a busy pool never waits for a thread of its own pool.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helperCount = std::min(bands - 1, std::max(0, QThread::idealThreadCount() - 1));
-    QSemaphore done;
-    std::vector<std::unique_ptr<BandRunnable>> helpers;
-    for (int i = 0; i < helperCount; ++i) {
-        helpers.push_back(std::make_unique<BandRunnable>(work, &done));
-        pool->start(helpers.back().get());
-    }
-    work();
-    int running = 0;
-    for (const auto &helper : helpers) {
-        if (!pool->tryTake(helper.get()))
-            ++running;
-    }
-    done.acquire(running);
+void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) const
+{
+    // The bands on this thread and helpers of the shared pool. A helper the
+    // pool has not started when this thread runs out of bands is taken back,
+    // so a pass called from a busy pool never waits for a thread of its own
+    // pool.
+    const Bands b = bands(picture, bandHeight, clearFirst);
+    forEachOnThreads(size_t(b.count()), [&b](size_t band) { b.paint(int(band)); });
 }
 
 double PaintContext::lineStep()

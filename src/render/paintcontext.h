@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,13 @@ size_t keptPictureMemory();
 
 struct LaidOutText;
 struct IdFigures;
+
+// Runs work(0) .. work(count - 1), each once, on the calling thread and
+// helpers of the shared pool (QThreadPool::globalInstance()). A helper the
+// pool has not started when the calling thread has run out of work is taken
+// back, so a caller that is itself a pool thread never waits for a thread of
+// its own pool.
+void forEachOnThreads(size_t count, const std::function<void(size_t)> &work);
 
 // One drawing operation with the state it is drawn in.
 struct PaintOp
@@ -108,6 +116,28 @@ public:
     // a picture allocated without clearing).
     static constexpr int DefaultBandHeight = 128;
     void paint(QImage *picture, int bandHeight = DefaultBandHeight, bool clearFirst = false) const;
+
+    // The same painting as bands to be painted one by one, on any threads
+    // and in any order, each once (paint() paints them all), so that the
+    // bands of several pictures can share the threads. Valid while the
+    // recording and the picture are; the picture is not to be touched
+    // otherwise meanwhile.
+    class Bands
+    {
+    public:
+        Bands();
+        Bands(Bands &&) noexcept;
+        Bands &operator=(Bands &&) noexcept;
+        ~Bands();
+        int count() const;
+        void paint(int band) const;
+
+    private:
+        friend class PaintRecording;
+        struct Plan;
+        std::unique_ptr<Plan> m_plan;
+    };
+    Bands bands(QImage *picture, int bandHeight = DefaultBandHeight, bool clearFirst = false) const;
 
     std::vector<PaintOp> ops;
 };

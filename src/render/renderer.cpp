@@ -9,8 +9,6 @@
 #include "render/paintcontext.h"
 
 #include <QLoggingCategory>
-#include <QRunnable>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QRandomGenerator>
@@ -139,52 +137,6 @@ QImage gradientTile(const QColor &a, const QColor &b, int w, int h)
 // as they are; larger ones keep one column and are stretched, so that the
 // pass never holds a second picture as large as the grid's.
 constexpr qint64 WholeGradientTileLimit = 512 * 512;
-
-// Runs work(0) .. work(count - 1) on this thread and helpers of the shared
-// pool. A helper the pool has not started when this thread has run out of
-// work is taken back, so a caller that is itself a pool thread (a refresh
-// renders grids on the pool) never waits for a thread of its own pool.
-void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
-{
-    class Helper : public QRunnable
-    {
-    public:
-        Helper(const std::function<void()> &loop, QSemaphore *done) : m_loop(loop), m_done(done)
-        {
-            setAutoDelete(false);
-        }
-        void run() override
-        {
-            m_loop();
-            m_done->release();
-        }
-
-    private:
-        const std::function<void()> &m_loop;
-        QSemaphore *m_done;
-    };
-    std::atomic<size_t> next{0};
-    const std::function<void()> loop = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            work(i);
-    };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helperCount = int(std::min<size_t>(count > 0 ? count - 1 : 0,
-                                                 size_t(std::max(0, QThread::idealThreadCount() - 1))));
-    QSemaphore done;
-    std::vector<std::unique_ptr<Helper>> helpers;
-    for (int i = 0; i < helperCount; ++i) {
-        helpers.push_back(std::make_unique<Helper>(loop, &done));
-        pool->start(helpers.back().get());
-    }
-    loop();
-    int running = 0;
-    for (const auto &helper : helpers) {
-        if (!pool->tryTake(helper.get()))
-            ++running;
-    }
-    done.acquire(running);
-}
 
 // Grids of this many tiles or more measure their tile IDs on several threads.
 constexpr qint64 ParallelIdTiles = 65536;
@@ -897,16 +849,50 @@ int scaledSide(int side, double mScale)
     return truncToInt(side * factor);
 }
 
-RenderResult renderGrid(const RenderInputs &in)
+namespace {
+
+// A pass run, its picture painted unless it is to be painted in bands from
+// its recording.
+struct PassOutput
+{
+    RenderResult result;
+    PaintRecording recording;
+    bool banded = false;
+    int bandHeight = 0;
+    bool clearFirst = true; // the picture's memory is not known to be clear
+};
+
+// The memory of the operations of a pass painted on this thread is kept for
+// the next pass here (memory let go goes back to the system, which makes it
+// slow to write again), up to some thousand operations.
+constexpr size_t KeptOps = 16384;
+thread_local std::vector<PaintOp> g_keptOps;
+
+std::vector<PaintOp> keptOps()
+{
+    std::vector<PaintOp> ops;
+    ops.swap(g_keptOps);
+    return ops;
+}
+
+void keepOps(std::vector<PaintOp> &ops)
+{
+    ops.clear();
+    if (ops.capacity() <= KeptOps)
+        g_keptOps.swap(ops);
+}
+
+void runPass(const RenderInputs &in, PassOutput &out)
 {
     // The margins' size is held to its preference range: a larger one would
     // push the label and logo offsets past the int range.
     if (!kRasterSizeRange.contains(in.defRasterSize)) {
         RenderInputs held = in;
         held.defRasterSize = kRasterSizeRange.clamp(in.defRasterSize);
-        return renderGrid(held);
+        runPass(held, out);
+        return;
     }
-    RenderResult result;
+    RenderResult &result = out.result;
     const GridRow &row = in.row;
 
     const int tileX = row.tileW();
@@ -915,7 +901,7 @@ RenderResult renderGrid(const RenderInputs &in)
         if (logging())
             dlog(QStringLiteral("Build no Grid"));
         result.outcome = RenderResult::Outcome::NoGrid;
-        return result;
+        return;
     }
 
     const QSize pictureSize = row.pictureSize();
@@ -925,7 +911,7 @@ RenderResult renderGrid(const RenderInputs &in)
         if (logging())
             dlog(QStringLiteral("Width/Height needs to be in the range 1-32767"));
         result.outcome = RenderResult::Outcome::BadSize;
-        return result;
+        return;
     }
     // Large pictures are recorded and then painted in bands on several
     // threads; the pass itself (its measuring and its log lines) runs here.
@@ -942,20 +928,15 @@ RenderResult renderGrid(const RenderInputs &in)
             dlog(line);
         qWarning("%s", qPrintable(line));
         result.outcome = RenderResult::Outcome::OutOfMemory;
-        return result;
+        return;
     }
     if (logging())
         dlog(QStringLiteral("PicX ") + Str(picture.width()) + QStringLiteral(" PicY ") + Str(picture.height())
              + QStringLiteral(" ScaleFactor ") + Str(in.scaleFactor));
 
-    // The memory of the operations of this thread's last pass is kept for
-    // the next (memory let go goes back to the system, which makes it slow
-    // to write again), up to some thousand operations.
-    constexpr size_t KeptOps = 16384;
-    thread_local std::vector<PaintOp> keptOps;
-    PaintRecording recording;
+    PaintRecording &recording = out.recording;
     if (banded) {
-        recording.ops.swap(keptOps);
+        recording.ops = keptOps(); // the memory of an earlier pass's operations, if any
         recording.ops.reserve(size_t(estimatedOps));
     }
     {
@@ -992,16 +973,53 @@ RenderResult renderGrid(const RenderInputs &in)
         result.logoRect = pass.logoRect;
         result.compactTwoPart = pass.compactTwoPart;
     }
-    if (banded) {
-        recording.paint(&picture, in.bandHeight, !transparent);
-        recording.ops.clear();
-        if (recording.ops.capacity() <= KeptOps)
-            keptOps.swap(recording.ops);
-    }
     result.picture = picture;
     result.outcome = RenderResult::Outcome::Rendered;
-    return result;
+    out.banded = banded;
+    out.bandHeight = in.bandHeight;
+    out.clearFirst = !transparent;
 }
+
+} // namespace
+
+RenderResult renderGrid(const RenderInputs &in)
+{
+    PassOutput out;
+    runPass(in, out);
+    if (out.banded) {
+        // Each band clears its own rows before painting them, unless the
+        // memory is new and so clear already.
+        out.recording.paint(&out.result.picture, out.bandHeight, out.clearFirst);
+        keepOps(out.recording.ops);
+    }
+    return std::move(out.result);
+}
+
+QList<RenderResult> renderGrids(const QList<RenderInputs> &inputs)
+{
+    // The passes at once (this thread running some), then the bands of
+    // every recorded picture as one list of work, so that no thread idles
+    // while another grid still has bands to paint.
+    std::vector<PassOutput> outs(size_t(inputs.size()));
+    forEachOnThreads(outs.size(), [&](size_t i) { runPass(inputs[qsizetype(i)], outs[i]); });
+    std::vector<PaintRecording::Bands> bands;
+    std::vector<std::pair<size_t, int>> jobs; // (bands entry, band)
+    for (PassOutput &out : outs) {
+        if (!out.banded)
+            continue;
+        bands.push_back(out.recording.bands(&out.result.picture, out.bandHeight, out.clearFirst));
+        for (int b = 0; b < bands.back().count(); ++b)
+            jobs.emplace_back(bands.size() - 1, b);
+    }
+    forEachOnThreads(jobs.size(), [&](size_t j) { bands[jobs[j].first].paint(jobs[j].second); });
+    bands.clear();
+    QList<RenderResult> results;
+    results.reserve(inputs.size());
+    for (PassOutput &out : outs)
+        results.append(std::move(out.result));
+    return results;
+}
+
 
 size_t qHash(const RenderInputs &in, size_t seed)
 {

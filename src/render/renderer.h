@@ -86,6 +86,11 @@ struct RenderResult
 
 RenderResult renderGrid(const RenderInputs &in);
 
+// Renders several grids, each as renderGrid would (the same results, in
+// order): the passes run at once on the shared pool and this thread, then
+// the bands of all the pictures are painted as one list of work there.
+QList<RenderResult> renderGrids(const QList<RenderInputs> &inputs);
+
 // ---- Pieces of the pass, exposed for their callers and for checks ----
 
 // "Sequential" and the other tile ID styles.

@@ -4,6 +4,7 @@
 // faults that must not crash.
 #include "canvas/canvasview.h"
 #include "canvas/checkerboard.h"
+#include "canvas/composer.h"
 #include "canvas/editorcanvas.h"
 #include "core/debuglog.h"
 #include "core/prefs.h"
@@ -11,6 +12,7 @@
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+#include "render/busycursor.h"
 #include "render/renderer.h"
 
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <limits>
 
 #include "canvasfixture.h"
 
@@ -78,6 +82,9 @@ private slots:
     void refreshPath_data();
     void refreshPath();
     void refreshRendersOnlyChangedGrids();
+    void fullRefreshMatchesOneByOne();
+    void longRefreshShowsTheWaitCursor_data();
+    void longRefreshShowsTheWaitCursor();
     void randomGridsRenderAtEveryFullRefresh();
     void onlyPreferencesTheRendererReadsRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
@@ -237,6 +244,96 @@ void TestCanvasView::refreshRendersOnlyChangedGrids()
     w->document()->setCellText(0, ColName, QStringLiteral("Again"));
     w->UpdateScreen(true);
     QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
+// A full refresh renders its grids together and composes the canvas in
+// bands: the grid pictures and the canvas are, pixel for pixel, those of
+// rendering each grid alone on this thread and composing them with one
+// painter. Grids large enough to be painted in bands and a small one,
+// overlapping, partly transparent, one partly off the canvas.
+void TestCanvasView::fullRefreshMatchesOneByOne()
+{
+    DebugLog::instance().setEnabled(false);
+    CanvasSettings c = w->document()->canvas();
+    c.outH = QStringLiteral("1400");
+    c.outV = QStringLiteral("900");
+    c.raster = true;
+    c.originCursor = true;
+    c.canvasName = QStringLiteral("Wall");
+    c.TP = 5;
+    c.gridNumbers = true;
+    w->document()->setCanvas(c);
+    const auto row = [](const QStringList &text, const QString &background) {
+        GridRow g;
+        std::copy_n(text.begin(), 7, g.text.begin());
+        g.background = background;
+        g.checks.fill(true);
+        return g;
+    };
+    addRows({row({"100", "100", "6", "5", "0", "0", "Left"}, QStringLiteral("25% Colour")),
+             row({"80", "80", "8", "6.5", "500", "300", "Middle"}, QStringLiteral("Transparent")),
+             row({"60", "60", "3", "2", "1300", "-40", "Off"}, QStringLiteral("Rainbow")),
+             row({"50", "50", "4", "4", "200", "150", "Small"}, QStringLiteral("Full RGB")),
+             row({"120", "90", "5", "6", "850", "350", "Right"}, QStringLiteral("Freedom Flag"))});
+    w->document()->addBlank(Tile{1, 2, 2, true});
+    w->GorC = true;
+    w->mScale = 54;
+    const int n = w->document()->count();
+    for (const bool shadow : {false, true}) {
+        c.dropShadow = shadow; // every grid renders again
+        w->document()->setCanvas(c);
+        record();
+        w->UpdateScreen(true);
+        QCOMPARE(cv->calls.count(QStringLiteral("compose")), 1);
+        QCOMPARE(cv->calls.filter(QStringLiteral("render ")).size(), n);
+        for (int i = 0; i < n; ++i) {
+            RenderInputs in = w->renderInputs(i);
+            in.painting = RenderInputs::Painting::Single;
+            const RenderResult alone = renderGrid(in);
+            QCOMPARE(alone.outcome, RenderResult::Outcome::Rendered);
+            QCOMPARE(w->document()->rowAt(i).picture, alone.picture);
+        }
+        CanvasComposer whole;
+        whole.setBandHeight(std::numeric_limits<int>::max());
+        QImage canvas;
+        QVERIFY(whole.compose(currentCompositionInputs(w), canvas).ok);
+        QCOMPARE(w->OutCanvas.size(), QSize(1400, 900));
+        QCOMPARE(w->OutCanvas, canvas);
+    }
+    // Partly transparent: the canvas shows through the transparent grid.
+    QCOMPARE(qAlpha(w->OutCanvas.pixel(505, 305)), 255);
+}
+
+void TestCanvasView::longRefreshShowsTheWaitCursor_data()
+{
+    QTest::addColumn<QString>("tiles"); // columns and rows of 1 px tiles of the second grid
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("two small grids") << QStringLiteral("40") << false;
+    QTest::newRow("a grid of a million tiles among them") << QStringLiteral("1000") << true;
+}
+
+// Grids rendered together in a refresh: the wait cursor is shown while
+// one of them is likely to take long, and taken back after.
+void TestCanvasView::longRefreshShowsTheWaitCursor()
+{
+    QFETCH(QString, tiles);
+    QFETCH(bool, waits);
+    DebugLog::instance().setEnabled(false);
+    GridRow small;
+    small.text = {"20", "20", "4", "4", "0", "0", "Small"};
+    small.background = QStringLiteral("25% Colour");
+    GridRow many = small;
+    many.text = {"1", "1", tiles, tiles, "100", "0", "Many"};
+    many.setCheck(ColGrid, true);
+    addRows({small, many});
+    w->GorC = true;
+    record();
+    const int before = BusyCursor::timesShown();
+    w->UpdateScreen(true);
+    QCOMPARE(cv->calls.filter(QStringLiteral("render ")).size(), 2);
+    QCOMPARE(BusyCursor::timesShown() - before, waits ? 1 : 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!w->document()->rowAt(1).picture.isNull());
 }
 
 void TestCanvasView::randomGridsRenderAtEveryFullRefresh()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include "canvasfixture.h"
 
 using namespace tessaly;
@@ -102,6 +104,8 @@ private slots:
     void changedAreaMatchesFreshComposition();
     void originLinesDoNotWidenTheChangedArea();
     void holderKeepsItsPicture();
+    void bandsDrawTheSamePixels_data();
+    void bandsDrawTheSamePixels();
 };
 
 void TestComposer::gridsAtTheirOffsets_data()
@@ -672,6 +676,65 @@ void TestComposer::holderKeepsItsPicture()
     QCOMPARE(canvas.pixelColor(15, 15), Maroon);
     QCOMPARE(held, snapshot);
     QVERIFY(held.cacheKey() != canvas.cacheKey());
+}
+
+void TestComposer::bandsDrawTheSamePixels_data()
+{
+    QTest::addColumn<int>("bandHeight");
+    QTest::addColumn<QString>("canvas");
+    QTest::addColumn<bool>("changed"); // a partial composition after a change
+    for (const int bandHeight : {1, 7, 50, 239}) {
+        for (const char *canvas : {"black", "transparent", "mask", "solo"}) {
+            for (const bool changed : {false, true})
+                QTest::addRow("bands of %d, %s%s", bandHeight, canvas, changed ? ", changed" : "")
+                    << bandHeight << QString::fromLatin1(canvas) << changed;
+        }
+    }
+}
+
+// Drawn in bands of rows on several threads, the canvas is pixel for pixel
+// the one drawn whole by one painter: overlapping and partly transparent
+// grids, one partly off the canvas, crossing origin lines and labels, frame
+// and canvas label; composed from scratch and after a change.
+void TestComposer::bandsDrawTheSamePixels()
+{
+    QFETCH(int, bandHeight);
+    QFETCH(QString, canvas);
+    QFETCH(bool, changed);
+    CompositionInputs in = crossingGrids();
+    in.grids << solidGrid(40, 40, "3", "2", "-50", "200", QColor(100, 100, 0, 180));
+    in.transparentCanvas = canvas == "transparent";
+    in.maskMode = canvas == "mask";
+    in.gridSolo = canvas == "solo";
+    in.selectedRow = 3;
+    CanvasComposer banded, whole;
+    banded.setBandHeight(bandHeight);
+    whole.setBandHeight(std::numeric_limits<int>::max());
+    QImage a, b;
+    QVERIFY(banded.compose(in, a).ok);
+    QVERIFY(whole.compose(in, b).ok);
+    if (changed) {
+        GridRow &g = in.grids[3];
+        g.picture = QImage(g.picture.size(), QImage::Format_ARGB32_Premultiplied);
+        g.picture.fill(QColor(0, 40, 160, 200));
+        g.text[ColOffsetX] = QStringLiteral("70");
+        QVERIFY(banded.compose(in, a).ok);
+        QVERIFY(whole.compose(in, b).ok);
+        QCOMPARE(banded.lastWork(), CanvasComposer::Work::Partial);
+        QCOMPARE(whole.lastWork(), CanvasComposer::Work::Partial);
+    }
+    QCOMPARE(a.size(), QSize(360, 240));
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1,%2) is %3, drawn whole %4")
+                                     .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16)));
+        }
+    }
+    // Something of every kind is there to compare.
+    if (canvas != "mask")
+        QVERIFY(whiteIn(a, a.rect()) > 100);
+    QVERIFY(a.pixelColor(100, 100) != a.pixelColor(350, 232)); // grid 3 against the background
 }
 
 QTEST_MAIN(TestComposer)

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tessaly;
 
 namespace {
@@ -53,6 +55,8 @@ private slots:
     void refusals();
     void refusalLetsGoOfTheKeptPicture_data();
     void refusalLetsGoOfTheKeptPicture();
+    void bandsScaleTheSamePixels_data();
+    void bandsScaleTheSamePixels();
 };
 
 void TestZoomCache::showsThePictureScaled_data()
@@ -186,6 +190,61 @@ void TestZoomCache::refusalLetsGoOfTheKeptPicture()
     QPainter p(&target);
     QVERIFY(!cache.draw(p, noPicture ? QImage() : halves(), scaled, QPoint(0, 0), QRect(0, 0, 300, 200), dpr));
     QVERIFY(!cache.holdsPicture());
+}
+
+void TestZoomCache::bandsScaleTheSamePixels_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("bandHeight");
+    for (const qreal dpr : {1.0, 2.0}) {
+        for (const int bandHeight : {1, 7, 33, 199})
+            QTest::addRow("dpr %g, bands of %d", dpr, bandHeight) << dpr << bandHeight;
+    }
+}
+
+// Scaled in bands of rows on several threads, the view shows pixel for
+// pixel what scaling as a whole shows: the first view, a scroll, a changed
+// area.
+void TestZoomCache::bandsScaleTheSamePixels()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(int, bandHeight);
+    // Fine detail: stripes of one pixel and a soft gradient, partly transparent.
+    QImage picture(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qPremultiply(qRgba((x * 37) & 0xFF, (y * 53) & 0xFF, ((x ^ y) & 1) ? 0xFF : 0x20,
+                                         x < 200 ? 128 + (y & 0x7F) : 255));
+    }
+    ZoomCache banded, whole;
+    banded.setBandHeight(bandHeight);
+    whole.setBandHeight(std::numeric_limits<int>::max());
+    const auto both = [&](QPoint origin) {
+        QImage a = view(dpr), b = view(dpr);
+        QVERIFY(draw(banded, a, picture, origin));
+        QVERIFY(draw(whole, b, picture, origin));
+        QVERIFY(!banded.lastScaled().isEmpty());
+        QCOMPARE(banded.lastScaled(), whole.lastScaled());
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1,%2) is %3, scaled whole %4")
+                                         .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16)));
+            }
+        }
+    };
+    both(QPoint(-37, 0));
+    if (QTest::currentTestFailed())
+        return;
+    both(QPoint(-180, -61)); // scrolled: the new part only
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 base = picture.cacheKey();
+    QPainter(&picture).fillRect(QRect(300, 150, 170, 90), QColor(0, 90, 0, 200));
+    banded.pictureChanged(base, picture.cacheKey(), QRect(300, 150, 170, 90));
+    whole.pictureChanged(base, picture.cacheKey(), QRect(300, 150, 170, 90));
+    both(QPoint(-180, -61));
 }
 
 QTEST_MAIN(TestZoomCache)

@@ -381,6 +381,56 @@ private slots:
         QVERIFY(cache.textPicture("Wall", 100, false, Qt::white, QPointF(3, -0.5), 2835, 2835, &corner).isNull());
     }
 
+    void seeThroughLargeTextDrawsAsDrawText_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("drop shadow, 250") << colourFromValue(0x7F000000u) << 250.0 << true;
+        QTest::newRow("orange half through, 90.3") << QColor(230, 120, 20, 128) << 90.3 << false;
+        QTest::newRow("white nearly opaque, 180") << QColor(255, 255, 255, 254) << 180.0 << true;
+        QTest::newRow("blue faint, 65") << QColor(0, 40, 255, 9) << 65.0 << false;
+        QTest::newRow("grey barely there, 120") << QColor(128, 128, 128, 1) << 120.0 << true;
+        QTest::newRow("green, 64.5") << QColor(10, 200, 60, 200) << 64.5 << false;
+    }
+    void seeThroughLargeTextDrawsAsDrawText()
+    {
+        // A see-through colour's picture is made from the opaque one's
+        // coverage: drawn over a background of many colours, it gives the
+        // pixels of drawText in that colour, at fractional places.
+        QFETCH(QColor, colour);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        CacheGuard guard;
+        LabelCache &cache = LabelCache::instance();
+        cache.clear();
+        QImage expected = PaintContext::newPicture(1400, 700);
+        {
+            QPainter p(&expected);
+            for (int i = 0; i < 28; ++i)
+                p.fillRect(QRect(i * 50, 0, 50, 700), QColor::fromHsv(i * 47 % 360, 255, 60 + i * 6, 255 - i * 7));
+        }
+        QImage actual = expected.copy();
+        QFont font(QStringLiteral("Helvetica"));
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        int k = 0;
+        for (const QString &text : {QStringLiteral("Benchmark Wall"), QStringLiteral("AV,To Wg.yj"), QStringLiteral("1,1")}) {
+            const QPointF at(17.3 + 101.7 * k, size + 0.41 + 1.5 * k);
+            ++k;
+            QPainter e(&expected);
+            e.setFont(font);
+            e.setPen(colour);
+            e.drawText(at, text);
+            QPoint corner;
+            const QImage picture = cache.textPicture(text, size, bold, colour, at, actual.dotsPerMeterX(),
+                                                     actual.dotsPerMeterY(), &corner);
+            QVERIFY2(!picture.isNull(), qPrintable(text));
+            QPainter(&actual).drawImage(corner, picture);
+        }
+        QCOMPARE(firstDifference(expected, actual), QString());
+    }
+
     void largeTextPicturesStayWithinTheirBytes()
     {
         CacheGuard guard;

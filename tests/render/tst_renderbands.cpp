@@ -16,6 +16,7 @@ using namespace tessaly;
 using namespace tessaly::testing;
 
 Q_DECLARE_METATYPE(tessaly::RenderInputs)
+Q_DECLARE_METATYPE(QList<tessaly::RenderInputs>)
 
 namespace {
 
@@ -264,6 +265,80 @@ private slots:
         // Neighbouring tiles take neighbouring colours of the pattern.
         QVERIFY(automatic.picture.pixel(1000, 1000) != automatic.picture.pixel(1002, 1000));
         QVERIFY(automatic.picture == single.picture);
+    }
+
+    void severalGridsRenderAsOneByOne_data()
+    {
+        QTest::addColumn<QList<RenderInputs>>("inputs");
+        // Grids painted in bands (of several band heights), as they go, and
+        // refused, in one list: each is rendered as it is alone.
+        QList<RenderInputs> mixed;
+        mixed << everything(40, 30, "15.5", "9.5", "25% Colour", "Main\\nWall");
+        {
+            RenderInputs in = everything(50, 50, "16", "6.5", "Full H Colour sweep", "Sweep");
+            in.bandHeight = 7;
+            mixed << in;
+        }
+        mixed << everything(19, 19, "1", "1", "25% Colour", "Small");
+        mixed << grid(0, 10, "4", "4"); // no grid
+        {
+            RenderInputs in = everything(37, 23, "12.5", "11.5", "Rainbow", "Gradient");
+            in.row.setCheck(ColGrad, true);
+            in.defRasterSize = 100000; // held to its range, as alone
+            mixed << in;
+        }
+        {
+            RenderInputs in = everything(48, 48, "8", "4.5", "Freedom Flag", "Flag");
+            in.painting = RenderInputs::Painting::Bands;
+            in.bandHeight = 50;
+            mixed << in;
+        }
+        {
+            RenderInputs in = everything(100, 100, "16", "15", "Transparent", "Transparent");
+            in.row.setCheck(ColCircle, true);
+            mixed << in;
+        }
+        QTest::newRow("mixed") << mixed;
+        QList<RenderInputs> wall;
+        for (int i = 0; i < 8; ++i) {
+            RenderInputs in = everything(120, 120, "8", "9", "25% Colour", QStringLiteral("Grid %1").arg(i + 1));
+            in.rowIndex = i;
+            in.blank = {{i, 1 + i % 3, 2, true}};
+            wall << in;
+        }
+        QTest::newRow("a wall of eight 960 x 1080 grids") << wall;
+        QTest::newRow("one grid") << QList<RenderInputs>{wall.first()};
+        QTest::newRow("none") << QList<RenderInputs>{};
+    }
+    void severalGridsRenderAsOneByOne()
+    {
+        QFETCH(QList<RenderInputs>, inputs);
+        const QList<RenderResult> together = renderGrids(inputs);
+        QCOMPARE(together.size(), inputs.size());
+        for (qsizetype i = 0; i < inputs.size(); ++i) {
+            RenderInputs single = inputs[i];
+            single.painting = RenderInputs::Painting::Single;
+            const RenderResult alone = renderGrid(single);
+            const RenderResult &r = together[i];
+            QCOMPARE(r.outcome, alone.outcome);
+            QCOMPARE(r.picture.size(), alone.picture.size());
+            QCOMPARE(r.picture.format(), alone.picture.format());
+            QCOMPARE(r.picture.dotsPerMeterX(), alone.picture.dotsPerMeterX());
+            if (r.picture != alone.picture) {
+                for (int y = 0; y < r.picture.height(); ++y) {
+                    for (int x = 0; x < r.picture.width(); ++x) {
+                        if (r.picture.pixel(x, y) != alone.picture.pixel(x, y))
+                            QFAIL(qPrintable(QStringLiteral("grid %1: pixel (%2,%3) is %4, alone %5")
+                                                 .arg(i).arg(x).arg(y)
+                                                 .arg(px(r.picture, x, y), px(alone.picture, x, y))));
+                    }
+                }
+            }
+            QCOMPARE(r.tileColours, alone.tileColours);
+            QCOMPARE(r.colourBarHeight, alone.colourBarHeight);
+            QCOMPARE(r.logoRect, alone.logoRect);
+            QCOMPARE(r.compactTwoPart, alone.compactTwoPart);
+        }
     }
 
     void picturesOverTwoGigabytes_data()
