@@ -58,6 +58,17 @@ QString firstDifference(const QImage &a, const QImage &b)
     return QString();
 }
 
+// A picture of upright stripes in many colours and alphas, over which
+// every blend of a text shows.
+QImage stripes(int width, int height, int alphaStep)
+{
+    QImage picture = PaintContext::newPicture(width, height);
+    QPainter p(&picture);
+    for (int i = 0; i * 50 < width; ++i)
+        p.fillRect(QRect(i * 50, 0, 50, height), QColor::fromHsv(i * 47 % 360, 255, 60 + i * 6, 255 - i * alphaStep));
+    return picture;
+}
+
 struct CacheGuard
 {
     ~CacheGuard()
@@ -333,12 +344,7 @@ private slots:
         CacheGuard guard;
         LabelCache &cache = LabelCache::instance();
         cache.clear();
-        QImage expected = PaintContext::newPicture(1500, 1100);
-        {
-            QPainter p(&expected);
-            for (int i = 0; i < 30; ++i)
-                p.fillRect(QRect(i * 50, 0, 50, 1100), QColor::fromHsv(i * 47 % 360, 255, 60 + i * 6, 255 - i * 5));
-        }
+        QImage expected = stripes(1500, 1100, 5);
         QImage actual = expected.copy();
         const QStringList texts{"Benchmark Wall", "AV,To Wg.yj", "1,1"};
         int k = 0;
@@ -393,6 +399,7 @@ private slots:
         QTest::newRow("grey barely there, 120") << QColor(128, 128, 128, 1) << 120.0 << true;
         QTest::newRow("green, 64.5") << QColor(10, 200, 60, 200) << 64.5 << false;
     }
+
     void seeThroughLargeTextDrawsAsDrawText()
     {
         // A see-through colour's picture is made from the opaque one's
@@ -404,12 +411,7 @@ private slots:
         CacheGuard guard;
         LabelCache &cache = LabelCache::instance();
         cache.clear();
-        QImage expected = PaintContext::newPicture(1400, 700);
-        {
-            QPainter p(&expected);
-            for (int i = 0; i < 28; ++i)
-                p.fillRect(QRect(i * 50, 0, 50, 700), QColor::fromHsv(i * 47 % 360, 255, 60 + i * 6, 255 - i * 7));
-        }
+        QImage expected = stripes(1400, 700, 7);
         QImage actual = expected.copy();
         QFont font(QStringLiteral("Helvetica"));
         font.setPointSizeF(size);
