@@ -58,6 +58,25 @@ QString firstDifference(const QImage &a, const QImage &b)
     return QString();
 }
 
+// The program's font at size pixels, bold or not.
+QFont programFont(double size, bool bold)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws text as drawText draws it: what the cache must draw.
+void drawWithDrawText(QImage &on, const QString &text, double size, bool bold, const QColor &colour,
+                      const QPointF &at)
+{
+    QPainter p(&on);
+    p.setFont(programFont(size, bold));
+    p.setPen(colour);
+    p.drawText(at, text);
+}
+
 // A picture of upright stripes in many colours and alphas, over which
 // every blend of a text shows.
 QImage stripes(int width, int height, int alphaStep)
@@ -316,15 +335,9 @@ private slots:
                     const QPointF at(3 + std::fmod(k * 71.37, 800.0), 20 + std::fmod(k * 13.71, 660.0));
                     const QColor colour = QColor::fromHsv(k * 37 % 360, 200, 255, k % 3 ? 255 : 127);
                     ++k;
-                    QFont font(QStringLiteral("Helvetica"));
-                    font.setPointSizeF(size);
-                    font.setBold(bold);
-                    QPainter e(&expected);
-                    e.setFont(font);
-                    e.setPen(colour);
-                    e.drawText(at, text);
+                    drawWithDrawText(expected, text, size, bold, colour, at);
                     QPainter a(&actual);
-                    a.setFont(font);
+                    a.setFont(programFont(size, bold));
                     a.setPen(colour);
                     // Left to drawText the first time; laid out and kept the second.
                     QVERIFY(!LabelCache::instance().draw(a, text, size, bold, at));
@@ -356,13 +369,7 @@ private slots:
                     const QColor colour = k % 3 ? QColor::fromHsv(k * 37 % 360, 200, 255)
                                                 : colourFromValue(0x7F000000u); // the drop shadow
                     ++k;
-                    QFont font(QStringLiteral("Helvetica"));
-                    font.setPointSizeF(size);
-                    font.setBold(bold);
-                    QPainter e(&expected);
-                    e.setFont(font);
-                    e.setPen(colour);
-                    e.drawText(at, text);
+                    drawWithDrawText(expected, text, size, bold, colour, at);
                     // Twice: made, then kept.
                     for (int pass = 0; pass < 2; ++pass) {
                         QPoint corner;
@@ -413,17 +420,11 @@ private slots:
         cache.clear();
         QImage expected = stripes(1400, 700, 7);
         QImage actual = expected.copy();
-        QFont font(QStringLiteral("Helvetica"));
-        font.setPointSizeF(size);
-        font.setBold(bold);
         int k = 0;
         for (const QString &text : {QStringLiteral("Benchmark Wall"), QStringLiteral("AV,To Wg.yj"), QStringLiteral("1,1")}) {
             const QPointF at(17.3 + 101.7 * k, size + 0.41 + 1.5 * k);
             ++k;
-            QPainter e(&expected);
-            e.setFont(font);
-            e.setPen(colour);
-            e.drawText(at, text);
+            drawWithDrawText(expected, text, size, bold, colour, at);
             QPoint corner;
             const QImage picture = cache.textPicture(text, size, bold, colour, at, actual.dotsPerMeterX(),
                                                      actual.dotsPerMeterY(), &corner);
