@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
-#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -420,21 +419,13 @@ void drawSequence(QPainter &p, const Scene &s, const QRect *area)
         drawCanvasLabel(p, s.label, area);
 }
 
-// Areas of this many pixels or more are drawn in bands on several threads.
-constexpr qint64 BandedComposePixels = 512 * 512;
-constexpr int MinComposeBandRows = 16;
-
-// Rows per band for drawing area (bounded by span): a few bands for each
-// thread, so that uneven bands even out; the whole span for a small area.
+// Rows per band for drawing area, whose rows span covers.
 int automaticBandHeight(const QRegion &area, const QRect &span)
 {
     qint64 pixels = 0;
     for (const QRect &r : area)
         pixels += qint64(r.width()) * r.height();
-    if (pixels < BandedComposePixels || span.height() < 2 * MinComposeBandRows)
-        return std::max(span.height(), 1);
-    const int bands = 3 * std::max(1, QThread::idealThreadCount());
-    return std::max(MinComposeBandRows, (span.height() + bands - 1) / bands);
+    return bandRowsFor(pixels, span.height());
 }
 
 } // namespace
@@ -611,15 +602,12 @@ ComposeResult CanvasComposer::compose(const CompositionInputs &in, QImage &canva
         // each with a painter of its own over the picture's memory, clipped
         // to the band: every pixel is drawn by the very operations, in the
         // very order, that the whole sequence draws it with.
-        const int bands = (span.height() + bandHeight - 1) / bandHeight;
         const qsizetype bytesPerLine = image.bytesPerLine();
         scene.bits = bits;
         scene.bytesPerLine = bytesPerLine;
         const QImage::Format format = image.format();
         const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
-        forEachOnThreads(size_t(bands), [&](size_t b) {
-            const int top = span.top() + int(b) * bandHeight;
-            const QRect band(0, top, size.width(), std::min(bandHeight, span.bottom() + 1 - top));
+        forEachBand(span, bandHeight, [&](const QRect &band) {
             QImage view(bits, size.width(), size.height(), bytesPerLine, format);
             view.setDotsPerMeterX(dpmX);
             view.setDotsPerMeterY(dpmY);

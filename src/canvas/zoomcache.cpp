@@ -1,20 +1,13 @@
 #include "canvas/zoomcache.h"
 
-#include "render/paintcontext.h" // forEachOnThreads
+#include "render/paintcontext.h" // forEachBand
 
 #include <QPainter>
-#include <QThread>
-#include <algorithm>
 #include <cmath>
 
 namespace tessaly {
 
 namespace {
-
-// Areas of this many device pixels or more are scaled in bands of rows on
-// several threads.
-constexpr qint64 BandedPixels = 256 * 256;
-constexpr int MinBandRows = 16;
 
 // The scaled pixels that sampling of the picture pixels in `r` can reach:
 // smooth scaling reads the two nearest picture pixels on each axis, and a
@@ -112,13 +105,9 @@ bool ZoomCache::draw(QPainter &painter, const QImage &picture, QSize scaled, QPo
         qint64 pixels = 0;
         for (const QRect &r : missing)
             pixels += qint64(r.width()) * r.height();
-        int bandHeight = m_bandHeight;
-        if (bandHeight <= 0) {
-            const int bands = 2 * std::max(1, QThread::idealThreadCount());
-            bandHeight = pixels * devicePixelRatio * devicePixelRatio < BandedPixels
-                ? span.height()
-                : std::max(MinBandRows, (span.height() + bands - 1) / bands);
-        }
+        const int bandHeight = m_bandHeight > 0
+            ? m_bandHeight
+            : bandRowsFor(qint64(double(pixels) * devicePixelRatio * devicePixelRatio), span.height());
         if (bandHeight >= span.height()) {
             scaleInto(m_image, nullptr);
         } else {
@@ -129,10 +118,7 @@ bool ZoomCache::draw(QPainter &painter, const QImage &picture, QSize scaled, QPo
             const QSize size = m_image.size();
             const qsizetype bytesPerLine = m_image.bytesPerLine();
             const QImage::Format format = m_image.format();
-            const int bands = (span.height() + bandHeight - 1) / bandHeight;
-            forEachOnThreads(size_t(bands), [&](size_t b) {
-                const int top = span.top() + int(b) * bandHeight;
-                const QRect band(span.left(), top, span.width(), std::min(bandHeight, span.bottom() + 1 - top));
+            forEachBand(span, bandHeight, [&](const QRect &band) {
                 QImage view(bits, size.width(), size.height(), bytesPerLine, format);
                 view.setDevicePixelRatio(devicePixelRatio);
                 scaleInto(view, &band);

@@ -20,6 +20,14 @@
 
 namespace tessaly {
 
+QFont programFont(double size, bool bold)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size); // 72 dpi: points are pixels
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 
 struct Key
@@ -250,10 +258,7 @@ std::shared_ptr<const LaidOutText> LabelCache::laidOut(const QString &text, doub
             probe.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
         }
         QPainter painter(&probe);
-        QFont font(QStringLiteral("Helvetica"));
-        font.setPointSizeF(size);
-        font.setBold(bold);
-        painter.setFont(font);
+        painter.setFont(programFont(size, bold));
         glyphs = std::make_shared<const Glyphs>(layOut(painter, text));
         QMutexLocker lock(&d->mutex);
         if (!d->glyphs.contains(key))
@@ -359,9 +364,7 @@ QImage LabelCache::textPicture(const QString &text, double size, bool bold, cons
         return out;
     }
 
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(size); // 72 dpi: points are pixels
-    font.setBold(bold);
+    const QFont font = programFont(size, bold);
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     probe.setDotsPerMeterX(dotsPerMeterX);
     probe.setDotsPerMeterY(dotsPerMeterY);

@@ -25,11 +25,16 @@ class QFontMetricsF;
 class QPaintDevice;
 class QPainter;
 class QColor;
+class QFont;
 class QImage;
 class QPoint;
 class QRawFont;
 
 namespace tessaly {
+
+// The program's font, "Helvetica", at size pixels (points on its 72 dpi
+// pictures), bold or not.
+QFont programFont(double size, bool bold);
 
 // A text laid out on one line: glyphs of the font's own face and their
 // places from the start of its baseline.

@@ -73,13 +73,13 @@ void setPictureAllocator(PictureAllocator allocator)
 
 namespace {
 
+void freePictureMemory(void *bits, size_t bytes);
+
 // Picture memory let go recently, kept for the next picture of the same
 // size. Memory new to the program costs a page fault for each page the
 // first time it is written, more than painting a large picture costs;
 // pictures of one size come again and again (a grid rendered after each
 // edit). Only large blocks are kept, and at most PictureMemoryPool::Bytes.
-void freePictureMemory(void *bits, size_t bytes);
-
 class PictureMemoryPool
 {
 public:
@@ -501,10 +501,7 @@ void PaintContext::paintOp(QPainter &painter, const PaintOp &op, PainterFont *fo
     }
     case PaintOp::Text:
         if (font->size != op.textSize || font->bold != op.bold) {
-            QFont f(QStringLiteral("Helvetica"));
-            f.setPointSizeF(op.textSize); // 72 dpi: points are pixels
-            f.setBold(op.bold);
-            painter.setFont(f);
+            painter.setFont(programFont(op.textSize, op.bold));
             font->size = op.textSize;
             font->bold = op.bold;
             font->face = QRawFont();
@@ -607,7 +604,7 @@ const QFontMetricsF &PaintContext::metrics()
     return metricsEntry().metrics;
 }
 
-const PaintContext::MetricsEntry &PaintContext::metricsEntry()
+PaintContext::MetricsEntry &PaintContext::metricsEntry()
 {
     if (m_currentMetrics >= 0)
         return m_metricsCache[size_t(m_currentMetrics)];
@@ -617,9 +614,7 @@ const PaintContext::MetricsEntry &PaintContext::metricsEntry()
             return m_metricsCache[i];
         }
     }
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(m_textSize);
-    font.setBold(m_bold);
+    const QFont font = programFont(m_textSize, m_bold);
     const QPaintDevice *device = m_picture && !m_picture->isNull() ? m_picture : nullptr;
     const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
     MetricsEntry &entry = m_metricsCache.emplace_back(
@@ -934,6 +929,27 @@ void forEachOnThreads(size_t count, const std::function<void(size_t)> &work)
     Q_ASSERT(counted == running);
 }
 
+int bandRowsFor(qint64 pixels, int rows)
+{
+    constexpr qint64 BandedPixels = 512 * 512;
+    constexpr int MinBandRows = 16;
+    if (pixels < BandedPixels || rows < 2 * MinBandRows)
+        return std::max(rows, 1);
+    const int bands = 3 * std::max(1, QThread::idealThreadCount());
+    return std::max(MinBandRows, (rows + bands - 1) / bands);
+}
+
+void forEachBand(const QRect &span, int bandHeight, const std::function<void(const QRect &band)> &work)
+{
+    if (span.isEmpty() || bandHeight < 1)
+        return;
+    const int bands = (span.height() + bandHeight - 1) / bandHeight;
+    forEachOnThreads(size_t(bands), [&](size_t b) {
+        const int top = span.top() + int(b) * bandHeight;
+        work(QRect(span.left(), top, span.width(), std::min(bandHeight, span.bottom() + 1 - top)));
+    });
+}
+
 struct PaintRecording::Bands::Plan
 {
     const std::vector<PaintOp> *ops = nullptr;
@@ -1033,10 +1049,6 @@ PaintRecording::Bands PaintRecording::bands(QImage *picture, int bandHeight, boo
 
 void PaintRecording::paint(QImage *picture, int bandHeight, bool clearFirst) const
 {
-    // The bands on this thread and helpers of the shared pool. A helper the
-    // pool has not started when this thread runs out of bands is taken back,
-    // so a pass called from a busy pool never waits for a thread of its own
-    // pool.
     const Bands b = bands(picture, bandHeight, clearFirst);
     forEachOnThreads(size_t(b.count()), [&b](size_t band) { b.paint(int(band)); });
 }
@@ -1132,10 +1144,8 @@ std::shared_ptr<const IdFigures> idFiguresFor(double size, bool bold, const QPai
         }
     }
     figures->pairSlack = slack;
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    const QList<quint32> glyphs = QRawFont::fromFont(font).glyphIndexesForString(QString(characters));
+    const QList<quint32> glyphs =
+        QRawFont::fromFont(programFont(size, bold)).glyphIndexesForString(QString(characters));
     figures->glyph.fill(0);
     figures->glyphsKnown = glyphs.size() == characters.size();
     for (qsizetype i = 0; figures->glyphsKnown && i < glyphs.size(); ++i) {
@@ -1153,8 +1163,7 @@ std::shared_ptr<const IdFigures> idFiguresFor(double size, bool bold, const QPai
 
 const IdFigures &PaintContext::figures()
 {
-    metrics();
-    MetricsEntry &entry = m_metricsCache[size_t(m_currentMetrics)];
+    MetricsEntry &entry = metricsEntry();
     if (!entry.figures)
         entry.figures = idFiguresFor(m_textSize, m_bold, device(), entry.metrics);
     return *entry.figures;

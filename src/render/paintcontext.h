@@ -73,6 +73,15 @@ struct IdFigures;
 // its own pool.
 void forEachOnThreads(size_t count, const std::function<void(size_t)> &work);
 
+// Rows per band for drawing an area of `pixels` device pixels over `rows`
+// rows in bands at once: all the rows for a small area, otherwise a few
+// bands for each thread, so that uneven bands even out.
+int bandRowsFor(qint64 pixels, int rows);
+
+// Runs work(band) for the bands of span's rows, bandHeight rows each (the
+// last one may have fewer), with forEachOnThreads.
+void forEachBand(const QRect &span, int bandHeight, const std::function<void(const QRect &band)> &work);
+
 // One drawing operation with the state it is drawn in.
 struct PaintOp
 {
@@ -313,7 +322,7 @@ private:
         // metrics each time takes the font's locks).
         double ascent, descent, lineStep;
     };
-    const MetricsEntry &metricsEntry();
+    MetricsEntry &metricsEntry();
     std::vector<MetricsEntry> m_metricsCache; // per pass: a few sizes
     int m_currentMetrics = -1;
 };

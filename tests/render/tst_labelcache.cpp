@@ -58,15 +58,6 @@ QString firstDifference(const QImage &a, const QImage &b)
     return QString();
 }
 
-// The program's font at size pixels, bold or not.
-QFont programFont(double size, bool bold)
-{
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    return font;
-}
-
 // Draws text as drawText draws it: what the cache must draw.
 void drawWithDrawText(QImage &on, const QString &text, double size, bool bold, const QColor &colour,
                       const QPointF &at)
