@@ -913,10 +913,9 @@ void runPass(const RenderInputs &in, PassOutput &out)
         result.outcome = RenderResult::Outcome::BadSize;
         return;
     }
-    // Large pictures are recorded and then painted in bands on several
-    // threads; the pass itself (its measuring and its log lines) runs here.
-    // Each band clears its own rows before painting them, unless the memory
-    // is new and so clear already.
+    // Large pictures are recorded here, the pass itself (its measuring and
+    // its log lines) running on this thread, and painted in bands on several
+    // threads by the caller.
     const qint64 estimatedOps = estimatedPaintOps(in, row.cols(), row.rows(), int(picWidthF), int(picHeightF));
     const bool banded = paintsInBands(in.painting, picWidthF, picHeightF, estimatedOps);
     bool transparent = false;
@@ -1019,7 +1018,6 @@ QList<RenderResult> renderGrids(const QList<RenderInputs> &inputs)
         results.append(std::move(out.result));
     return results;
 }
-
 
 size_t qHash(const RenderInputs &in, size_t seed)
 {
