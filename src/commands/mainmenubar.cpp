@@ -1,10 +1,13 @@
 #include "commands/mainmenubar.h"
 
 #include "commands/menucommands.h"
+#include "commands/menukeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 
@@ -113,8 +116,55 @@ void bindCommands()
     }
 }
 
+// The shortcuts of the items that can be chosen now.
+QList<QKeySequence> activeShortcuts()
+{
+    QList<QKeySequence> out;
+    for (const auto &a : std::as_const(shared().ordered)) {
+        if (a && !a->isSeparator() && a->isEnabled() && a->isVisible())
+            out += a->shortcuts();
+    }
+    return out;
+}
+
+// A focused text field may claim a key before the shortcuts see it (a
+// ShortcutOverride that it accepts). In the windows that show the menu bar,
+// every widget leaves the menu's shortcuts to the menu, except the keys a
+// text field keeps (menukeys.h).
+class MenuKeysFirst : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const auto *window = qobject_cast<const QMainWindow *>(static_cast<QWidget *>(watched)->window());
+        if (!window || !qobject_cast<const MainMenuBar *>(window->menuWidget()))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!menuTakesKeyFromTextField(key->keyCombination(), activeShortcuts()))
+            return false;
+        // Not overridden, here nor in a parent: the shortcut chooses the item.
+        key->ignore();
+        return true;
+    }
+};
+
+void installMenuKeysFirst()
+{
+    static QPointer<MenuKeysFirst> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new MenuKeysFirst(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 void ensureItems()
 {
+    installMenuKeysFirst();
     if (!shared().byName.isEmpty() && shared().byName.value(QStringLiteral("FileAbout")))
         return;
     shared() = SharedItems();

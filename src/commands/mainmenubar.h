@@ -2,7 +2,9 @@
 // The program's menu bar: File, Edit and View. Every menu, item and
 // separator carries its name as objectName; the items are one set shared by
 // every window that shows the bar, so hiding or retitling an item shows in
-// all of them.
+// all of them. In those windows an item's shortcut chooses it from any
+// widget, text fields included, except the keys a text field keeps
+// (menukeys.h).
 
 #include <QMenuBar>
 
