@@ -142,6 +142,13 @@ Window1::Window1()
     // No index the window keeps may point past the list.
     connect(m_document, &QAbstractItemModel::rowsRemoved, this, &Window1::clampIndexes);
     connect(m_document, &QAbstractItemModel::modelReset, this, &Window1::clampIndexes);
+    // A reset (a load) takes the selected rows away. The selection model
+    // would forget them without a word; dropping them first runs the list's
+    // selection handling, as removing the rows one by one would.
+    connect(m_document, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (GridsList->selectionModel() && GridsList->selectionModel()->hasSelection())
+            GridsList->clearSelection();
+    });
     connect(m_document, &GridDocument::canvasChanged, this, &Window1::showCanvasSettings);
     connect(m_locks, &EdgeLocks::applied, this, [this](QWidget *parent) {
         if (parent == m_form && m_opened)

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QImageReader>
+#include <QLabel>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -741,6 +743,64 @@ private slots:
         QCOMPARE(m_suggested.size(), 2);
         QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
         QVERIFY(QFile::exists(path(QStringLiteral("g2.png"))));
+    }
+
+    // A load takes the selection away with the old rows: the grid buttons and
+    // the hint then say so, as after a deselection.
+    void loadsLeaveNoSelection_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Open Grid List") << "menu" << "list.ty3";
+        QTest::newRow("grid list handed over") << "handed" << "list.ty3";
+        QTest::newRow("legacy grid file handed over") << "handed" << "old.ty2";
+    }
+    void loadsLeaveNoSelection()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, file);
+        editedDocument();
+        m_savePaths << path(QStringLiteral("list.ty3"));
+        w->SaveFileXml(false);
+        QVERIFY(writeFile(path(QStringLiteral("old.ty2")),
+                          "320,200,False,True,false,255,x,Old Show,2,1,TRUE\r\n"
+                          "10,10,2,2,0,0,Left,Red,True,True,True,True,True,True,True,True\r\n"
+                          "10,10,3,1,30,0,Right,Green,True,False,False,False,False,False,False\r\n"));
+
+        // A row chosen with the mouse.
+        QTableView *list = w->GridsList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(w->document()->index(2, ColName)).center());
+        QCOMPARE(w->selectedRow(), 2);
+        QCOMPARE(w->AddGrid->Caption(), QStringLiteral("Copy Grid.."));
+        QCOMPARE(w->SaveAsGrid->Caption(), QStringLiteral("Save Grid As.."));
+        QVERIFY(w->deselectLabel->isVisible());
+        App()->newChanges = false;
+
+        if (how == QStringLiteral("menu")) {
+            m_openPaths << path(file);
+            trigger("FileOpenXML");
+        } else {
+            QFileOpenEvent handedOver(path(file));
+            QCoreApplication::sendEvent(qApp, &handedOver);
+        }
+        QVERIFY(w->lastLoadOk);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Editor - ") + file);
+        QVERIFY(!list->selectionModel()->hasSelection());
+        QCOMPARE(w->selectedRow(), -1);
+        QCOMPARE(w->AddGrid->Caption(), QStringLiteral("Add Grid.."));
+        QCOMPARE(w->SaveAsGrid->Caption(), QStringLiteral("Save All Grids As.."));
+        QVERIFY(!w->deselectLabel->isVisible());
+        // Losing the selection with the old rows is no change of the new document.
+        QVERIFY(!App()->newChanges);
+
+        // The next click on a row is a selection like any other.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(w->document()->index(1, ColName)).center());
+        QCOMPARE(w->selectedRow(), 1);
+        QCOMPARE(w->PicIndex, 1);
+        QCOMPARE(w->AddGrid->Caption(), QStringLiteral("Copy Grid.."));
+        QVERIFY(w->deselectLabel->isVisible());
     }
 
     void cleanupTestCase()
