@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("fraction") << 0.29 << "0.29";
         QTest::newRow("third") << 1.0 / 3.0 << "0.3333333";
         QTest::newRow("half") << 4.5 << "4.5";
+        QTest::newRow("large") << 1.5e20 << "1.500000e+20";
+        QTest::newRow("tiny") << 1.5e-7 << "1.500000e-07";
     }
     void str()
     {
@@ -127,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPlatform)
+QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"
