@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace tessaly;
 
 class TestPlatform : public QObject
@@ -54,12 +56,31 @@ private slots:
         QTest::newRow("half") << 4.5 << "4.5";
         QTest::newRow("large") << 1.5e20 << "1.500000e+20";
         QTest::newRow("tiny") << 1.5e-7 << "1.500000e-07";
+        // A half ends in ".5" at every size; other fractions keep seven
+        // significant digits below ten million.
+        QTest::newRow("half below a million") << 999999.5 << "999999.5";
+        QTest::newRow("half at a million") << 1000000.5 << "1000000.5";
+        QTest::newRow("half of seven digits") << 1234567.5 << "1234567.5";
+        QTest::newRow("negative half of seven digits") << -1234567.5 << "-1234567.5";
+        QTest::newRow("half below ten million") << 9999999.5 << "9999999.5";
+        QTest::newRow("half at ten million") << 10000000.5 << "10000000.5";
+        QTest::newRow("half of eight digits") << 12345678.5 << "12345678.5";
+        QTest::newRow("half below 1e15") << 999999999999999.5 << "999999999999999.5";
+        QTest::newRow("half above 1e15") << 1000000000000000.5 << "1000000000000000.5";
+        QTest::newRow("largest half") << 4503599627370495.5 << "4503599627370495.5";
+        QTest::newRow("negative half") << -0.5 << "-0.5";
+        QTest::newRow("quarter of seven digits") << 1234567.25 << "1234567";
+        QTest::newRow("near half of seven digits") << 1234567.51 << "1234568";
+        QTest::newRow("tenth at a million") << 1000000.4 << "1000000";
+        QTest::newRow("quarter of eight digits") << 12345678.25 << "12345678.25";
     }
     void str()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(Str(value), expected);
+        if (std::fabs(value - std::trunc(value)) == 0.5)
+            QCOMPARE(Val(Str(value)), value);
     }
 
     void format_data()

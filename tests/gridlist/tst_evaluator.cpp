@@ -43,6 +43,7 @@ void TestEvaluator::values_data()
     QTest::newRow("unary after operator") << "3*-2" << "-6";
     QTest::newRow("half ends in .5") << "5/2" << "2.5";
     QTest::newRow("half of a large count") << "31/2" << "15.5";
+    QTest::newRow("half of seven digits") << "2469135/2" << "1234567.5";
     QTest::newRow("negative half") << "-1/2" << "-0.5";
     QTest::newRow("fraction literal") << "0.25*4" << "1";
     QTest::newRow("half literal") << "2.5" << "2.5";
