@@ -16,6 +16,7 @@ PACKAGES=(
   xauth
   libxml2-utils
   librsvg2-bin
+  locales
   nodejs
   node-acorn
   qt6-base-private-dev

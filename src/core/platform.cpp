@@ -121,9 +121,16 @@ QString Str(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+    const double whole = std::trunc(value);
+    if (value == whole && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     const double a = std::fabs(value);
+    // A half keeps its ".5" at any size, where seven significant digits
+    // would round it away: that ending marks a half tile. Doubles with a
+    // fraction stay below 2^53, so the whole part fits.
+    if (a - std::fabs(whole) == 0.5)
+        return (value < 0 ? QStringLiteral("-") : QString()) + QString::number(qint64(std::fabs(whole)))
+            + QStringLiteral(".5");
     if (a >= 1e15 || a < 1e-5) {
         QString s = QString::asprintf("%.6e", value);
         return s;

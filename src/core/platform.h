@@ -24,8 +24,9 @@ int ValInt(const QString &text);
 // range limit instead of undefined behaviour.
 int truncToInt(double value);
 
-// A number as text: whole numbers without fraction, others with up to seven
-// significant digits ("0.29", "0.3333333"), large ones in exponent form.
+// A number as text: whole numbers without fraction, a half with ".5" at the
+// end ("1234567.5"), others with up to seven significant digits ("0.29",
+// "0.3333333"), large ones in exponent form.
 QString Str(double value);
 QString Str(qint64 value);
 inline QString Str(int value) { return Str(qint64(value)); }

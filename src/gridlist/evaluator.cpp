@@ -3,8 +3,10 @@
 #include "core/platform.h"
 
 #include <QHash>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
+#include <string_view>
 
 namespace tessaly {
 
@@ -392,9 +394,42 @@ private:
             }
             // Otherwise the letter is left for the caller: a name.
         }
+        // Read with the point as decimal separator whatever the user's
+        // locale says: the C library's strtod would stop at the '.' under a
+        // comma-decimal locale.
         const QByteArray literal = m_text.mid(start, m_pos - start).toLatin1();
-        value = std::strtod(literal.constData(), nullptr);
+        const std::string_view digitsText(literal.constData(), size_t(literal.size()));
+        const auto read = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value);
+        if (read.ec == std::errc::result_out_of_range)
+            value = beyondLargest(digitsText) ? std::numeric_limits<double>::infinity() : 0.0;
         return true;
+    }
+
+    // For a literal outside the range of a double: whether it is too large
+    // (rather than too small, which reads as 0). Its first significant digit
+    // stands for a power of ten above 0 exactly when the literal is beyond 1.
+    static bool beyondLargest(std::string_view literal)
+    {
+        const size_t e = literal.find_first_of("eE");
+        qint64 exponent = 0;
+        if (e != std::string_view::npos) {
+            size_t i = e + 1;
+            const bool negative = i < literal.size() && literal[i] == '-';
+            if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+                ++i;
+            for (; i < literal.size() && exponent < 1'000'000'000; ++i)
+                exponent = exponent * 10 + (literal[i] - '0');
+            if (negative)
+                exponent = -exponent;
+        }
+        const std::string_view mantissa = literal.substr(0, e);
+        const size_t point = mantissa.find('.');
+        const std::string_view whole = mantissa.substr(0, point);
+        const size_t firstWhole = whole.find_first_not_of('0');
+        if (firstWhole != std::string_view::npos)
+            return qint64(whole.size() - firstWhole) + exponent > 0;
+        const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+        return exponent - qint64(fraction.find_first_not_of('0')) > 0;
     }
 
     const QString &m_text;

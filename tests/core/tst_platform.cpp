@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace tessaly;
 
 class TestPlatform : public QObject
@@ -52,12 +54,33 @@ private slots:
         QTest::newRow("fraction") << 0.29 << "0.29";
         QTest::newRow("third") << 1.0 / 3.0 << "0.3333333";
         QTest::newRow("half") << 4.5 << "4.5";
+        QTest::newRow("large") << 1.5e20 << "1.500000e+20";
+        QTest::newRow("tiny") << 1.5e-7 << "1.500000e-07";
+        // A half ends in ".5" at every size; other fractions keep seven
+        // significant digits below ten million.
+        QTest::newRow("half below a million") << 999999.5 << "999999.5";
+        QTest::newRow("half at a million") << 1000000.5 << "1000000.5";
+        QTest::newRow("half of seven digits") << 1234567.5 << "1234567.5";
+        QTest::newRow("negative half of seven digits") << -1234567.5 << "-1234567.5";
+        QTest::newRow("half below ten million") << 9999999.5 << "9999999.5";
+        QTest::newRow("half at ten million") << 10000000.5 << "10000000.5";
+        QTest::newRow("half of eight digits") << 12345678.5 << "12345678.5";
+        QTest::newRow("half below 1e15") << 999999999999999.5 << "999999999999999.5";
+        QTest::newRow("half above 1e15") << 1000000000000000.5 << "1000000000000000.5";
+        QTest::newRow("largest half") << 4503599627370495.5 << "4503599627370495.5";
+        QTest::newRow("negative half") << -0.5 << "-0.5";
+        QTest::newRow("quarter of seven digits") << 1234567.25 << "1234567";
+        QTest::newRow("near half of seven digits") << 1234567.51 << "1234568";
+        QTest::newRow("tenth at a million") << 1000000.4 << "1000000";
+        QTest::newRow("quarter of eight digits") << 12345678.25 << "12345678.25";
     }
     void str()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(Str(value), expected);
+        if (std::fabs(value - std::trunc(value)) == 0.5)
+            QCOMPARE(Val(Str(value)), value);
     }
 
     void format_data()
@@ -127,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPlatform)
+QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"

@@ -72,6 +72,7 @@ private slots:
             p.Set(QStringLiteral("brCursor"), false);
             p.Set(QStringLiteral("CustomColour"), QStringLiteral("#1B8F8B00,#6BD83500,#2F3E9200"));
             p.Set(QStringLiteral("Version"), QStringLiteral("1728"));
+            p.Set(QStringLiteral("frameRate"), 29.97); // a hand-edited fraction
             QVERIFY(p.Save());
         }
         const QJsonObject o = QJsonDocument::fromJson(readFile(prefFile())).object();
@@ -80,6 +81,7 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("AErandom")), QJsonValue(true));
         QCOMPARE(o.value(QStringLiteral("brCursor")), QJsonValue(false));
         QCOMPARE(o.value(QStringLiteral("Version")), QJsonValue(QStringLiteral("1728")));
+        QVERIFY(readFile(prefFile()).contains("29.97"));
 
         Prefs again(QStringLiteral("Tessaly"));
         QVERIFY(again.Load());
@@ -88,7 +90,9 @@ private slots:
         QCOMPARE(again.boolValue(QStringLiteral("brCursor")), false);
         QCOMPARE(again.textValue(QStringLiteral("CustomColour")), QStringLiteral("#1B8F8B00,#6BD83500,#2F3E9200"));
         QCOMPARE(again.textValue(QStringLiteral("Version")), QStringLiteral("1728"));
-        QCOMPARE(again.values().size(), 5);
+        QCOMPARE(again.textValue(QStringLiteral("frameRate")), QStringLiteral("29.97"));
+        QCOMPARE(again.intValue(QStringLiteral("frameRate")), 29);
+        QCOMPARE(again.values().size(), 6);
     }
 
     void getDefaults_data()

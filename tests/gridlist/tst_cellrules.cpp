@@ -154,5 +154,5 @@ void TestCellRules::centring()
     QCOMPARE(centredOffset(canvas, tile, count), offset);
 }
 
-QTEST_APPLESS_MAIN(TestCellRules)
+QTEST_GUILESS_MAIN(TestCellRules)
 #include "tst_cellrules.moc"

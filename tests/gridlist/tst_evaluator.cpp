@@ -43,8 +43,12 @@ void TestEvaluator::values_data()
     QTest::newRow("unary after operator") << "3*-2" << "-6";
     QTest::newRow("half ends in .5") << "5/2" << "2.5";
     QTest::newRow("half of a large count") << "31/2" << "15.5";
+    QTest::newRow("half of seven digits") << "2469135/2" << "1234567.5";
     QTest::newRow("negative half") << "-1/2" << "-0.5";
     QTest::newRow("fraction literal") << "0.25*4" << "1";
+    QTest::newRow("half literal") << "2.5" << "2.5";
+    QTest::newRow("halves add up") << "84.5+0.5" << "85";
+    QTest::newRow("fraction in a product") << "4*480.5" << "1922";
     QTest::newRow("leading point") << ".5" << "0.5";
     QTest::newRow("trailing point") << "3." << "3";
     QTest::newRow("exponent") << "1.5e3" << "1500";
@@ -54,6 +58,8 @@ void TestEvaluator::values_data()
     QTest::newRow("third") << "1/3" << "0.3333333";
     QTest::newRow("zero is not negative") << "-0" << "0";
     QTest::newRow("tab as blank") << "1\t+\t1" << "2";
+    QTest::newRow("literal below the smallest double") << "1e-400" << "0";
+    QTest::newRow("fraction below the smallest double") << "0.001e-330*7" << "0";
 }
 
 void TestEvaluator::values()
@@ -100,6 +106,8 @@ void TestEvaluator::faults_data()
     QTest::newRow("division by a zero expression") << "5/(2-2)" << true << "Division by zero.";
     QTest::newRow("too large") << "1e308*10" << true << "The value is too large to be used.";
     QTest::newRow("too large literal") << "1e999" << true << "The value is too large to be used.";
+    QTest::newRow("too large fraction literal") << "0.00001e320" << true << "The value is too large to be used.";
+    QTest::newRow("too many digits") << QString(400, QLatin1Char('9')) << true << "The value is too large to be used.";
 }
 
 void TestEvaluator::faults()
@@ -196,5 +204,5 @@ void TestEvaluator::errorTableHasEveryCode()
     QCOMPARE(count, 168);
 }
 
-QTEST_APPLESS_MAIN(TestEvaluator)
+QTEST_GUILESS_MAIN(TestEvaluator)
 #include "tst_evaluator.moc"

@@ -164,6 +164,8 @@ private slots:
 
     void acceptedEditRendersAndRefreshes();
     void tooBigWithRealMessageBoxCommitsOnce();
+    void fractionsAccepted_data();
+    void fractionsAccepted();
     void editFaultsRecordCellText_data();
     void editFaultsRecordCellText();
     void tooBigRestoresTextAfterReturnMoved();
@@ -319,6 +321,32 @@ void TestGridListEditor::tooBigWithRealMessageBoxCommitsOnce()
     QCOMPARE(cell(2, ColTileX), QStringLiteral("84"));
     QVERIFY(!editor());
     initTestCase(); // the recording handlers again
+}
+
+void TestGridListEditor::fractionsAccepted_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<QSize>("picture"); // row 0: 84 x 168 tiles, 15 by 4
+    QTest::newRow("half row") << int(ColRows) << "2.5" << "2.5" << QSize(1260, 420);
+    QTest::newRow("half row alone") << int(ColRows) << "0.5" << "0.5" << QSize(1260, 84);
+    QTest::newRow("half column as a quotient") << int(ColCols) << "31/2" << "15.5" << QSize(1302, 672);
+    QTest::newRow("halves of a tile add up") << int(ColTileX) << "84.5+0.5" << "85" << QSize(1275, 672);
+}
+
+void TestGridListEditor::fractionsAccepted()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QLineEdit *e = typeInto(0, column, typed);
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(messages, QStringList());
+    QTEST(cell(0, column), "final");
+    QTEST(doc()->rowAt(0).picture.size(), "picture");
+    if (editor())
+        QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
 void TestGridListEditor::editFaultsRecordCellText_data()
@@ -884,6 +912,8 @@ void TestGridListEditor::sizeFields_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("result");
     QTest::newRow("4*480 Tab") << "OutH" << "4*480" << int(Qt::Key_Tab) << QStringList() << "1920";
+    QTest::newRow("4*480.5 Tab") << "OutH" << "4*480.5" << int(Qt::Key_Tab) << QStringList() << "1922";
+    QTest::newRow("half height") << "OutV" << "2159/2" << int(Qt::Key_Return) << QStringList() << "1079.5";
     QTest::newRow("16000 passes") << "OutV" << "16000" << int(Qt::Key_Return) << QStringList() << "16000";
     QTest::newRow("16000.5 too big") << "OutH" << "16000.5" << int(Qt::Key_Tab) << QStringList{"Too Big!"} << "16000";
     QTest::newRow("expression too big") << "OutH" << "1+20000" << int(Qt::Key_Return) << QStringList{"Too Big!"}
