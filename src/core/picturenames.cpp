@@ -10,7 +10,11 @@ QString fileNameSafe(const QString &text)
         const char16_t u = c.unicode();
         if (u == u'/' || u < 0x20 || (u >= 0x7F && u <= 0x9F))
             continue;
-        out.append(c);
+        // The file dialog reads a typed name holding '"' as a list of quoted
+        // names and would save under a piece of it ("B.png" for
+        // 'Wall "B".png'): the name the dialog offers and the script imports
+        // holds a single quote in its place.
+        out.append(u == u'"' ? QLatin1Char('\'') : c);
     }
     return out;
 }

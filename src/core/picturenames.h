@@ -2,13 +2,16 @@
 // The suggested file names of saved pictures: one grid, the canvas (plain,
 // solo, mask) and the cursor overlay. Every name is a plain file name: the
 // parts taken from grid and canvas names lose "/" and control characters, so a
-// name never reaches into another folder; every other character stays.
+// name never reaches into another folder, and '"' becomes "'", which the file
+// dialog takes as typed; every other character stays. The compositing script
+// imports its pictures under these same names.
 
 #include <QString>
 
 namespace tessaly {
 
-// Drops "/" and every control character (C0, DEL, C1) from text.
+// Drops "/" and every control character (C0, DEL, C1) from text and turns
+// each '"' into "'".
 QString fileNameSafe(const QString &text);
 
 // A grid name as grid file names use it: the first two-character mark "\n"

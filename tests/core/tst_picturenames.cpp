@@ -30,8 +30,13 @@ private slots:
                                                   << "Grid-..xyz-3x4.png";
         QTest::newRow("canvas, slash") << "canvas" << "/etc/passwd" << "" << 1 << 1 << "Canvas-etcpasswd 1x1.png";
         QTest::newRow("solo, slash in grid") << "solo" << "a/b" << "c/d" << 1 << 1 << "Canvas-ab cd-1x1.png";
-        QTest::newRow("quotes, <>, & stay") << "canvas" << "\"<a&b>'" << "" << 1 << 1
-                                            << "Canvas-\"<a&b>' 1x1.png";
+        QTest::newRow("double quote made single; <>, & stay") << "canvas" << "\"<a&b>'" << "" << 1 << 1
+                                                             << "Canvas-'<a&b>' 1x1.png";
+        QTest::newRow("grid, double quotes") << "grid" << "" << "Wall \"B\"" << 5 << 6 << "Grid-Wall 'B'-5x6.png";
+        QTest::newRow("solo, double quotes") << "solo" << "Main \"Stage\"" << "Wall \"B\"" << 5 << 6
+                                             << "Canvas-Main 'Stage' Wall 'B'-5x6.png";
+        QTest::newRow("mask, double quotes") << "mask" << "\"" << "" << 5 << 6 << "Canvas-Mask-' 5x6.png";
+        QTest::newRow("cursor, double quotes") << "cursor" << "\"" << "" << 5 << 6 << "Canvas-Cursor-' 5x6.png";
     }
     void names()
     {
