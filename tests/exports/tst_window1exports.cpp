@@ -334,6 +334,9 @@ private slots:
         QTest::addColumn<QString>("canvasName");
         QTest::addColumn<QString>("gridName");
         QTest::newRow("double quotes") << "Main \"Stage\"" << "Wall \"B\"";
+        QTest::newRow("300 letters") << QString(300, u'c') << QString(300, u'g');
+        QTest::newRow("multibyte and emoji") << QStringLiteral("\U0001F600").repeated(100)
+                                             << "a" + QStringLiteral("\u96EA").repeated(100);
     }
     void scriptImportsTheSavedPictures()
     {
@@ -350,9 +353,10 @@ private slots:
         w->withGrids = true;
         w->AfterEffect(true);
 
+        QVERIFY2(m_refused.isEmpty(), qPrintable("refused: " + m_refused.join(QLatin1Char('\n'))));
+        for (const MessageRequest &m : m_messages)
+            QFAIL(qPrintable(m.message + QLatin1Char(' ') + m.explanation));
         QCOMPARE(m_shown.size(), 4); // script, grid, cursor, mask
-        QVERIFY2(m_refused.isEmpty(), qPrintable(m_refused.join(QLatin1Char('\n'))));
-        QVERIFY(m_messages.isEmpty());
         const QStringList scripts = QDir(m_dir.path()).entryList({QStringLiteral("*.jsx")}, QDir::Files);
         QCOMPARE(scripts.size(), 1);
         QString error;

@@ -299,6 +299,13 @@ private slots:
         w->document()->setCanvas(c);
         w->SaveFileXml(false); // cancelled
         QCOMPARE(m_suggested, QStringList{QStringLiteral("Grid List ..etcxy '<&>'.ty3")});
+
+        // A name too long for the file system is cut short before ".ty3".
+        m_suggested.clear();
+        c.canvasName = QString(300, u'x');
+        w->document()->setCanvas(c);
+        w->SaveFileXml(false);
+        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(241, u'x') + ".ty3"});
     }
 
     void saveDefaultAndStartUp()
