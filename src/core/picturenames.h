@@ -1,15 +1,30 @@
 #pragma once
 // The suggested file names of saved pictures: one grid, the canvas (plain,
-// solo, mask) and the cursor overlay. Every name is a plain file name: the
-// parts taken from grid and canvas names lose "/" and control characters, so a
-// name never reaches into another folder; every other character stays.
+// solo, mask) and the cursor overlay; the exports and the grid list build
+// theirs with fittedFileName. Every name is a plain file name: the parts
+// taken from grid and canvas names lose "/" and control characters, so a name
+// never reaches into another folder, and '"' becomes "'", which the file
+// dialog takes as typed; every other character stays. A name too long for the
+// file system is cut short in its name part. The compositing script imports
+// its pictures under these same names.
 
 #include <QString>
 
 namespace tessaly {
 
-// Drops "/" and every control character (C0, DEL, C1) from text.
+// The longest file name the file systems take, in bytes of UTF-8 (255 UTF-16
+// units on Windows, never more than the bytes).
+inline constexpr qsizetype MaxFileNameBytes = 255;
+
+// Drops "/" and every control character (C0, DEL, C1) from text and turns
+// each '"' into "'".
 QString fileNameSafe(const QString &text);
+
+// prefix + fileNameSafe(namePart) + suffix, the name part cut short at a
+// character boundary (never inside a surrogate pair or a UTF-8 sequence) so
+// that the whole name takes at most MaxFileNameBytes. Every made-up file name
+// is built here: the size part and the extension always stay.
+QString fittedFileName(const QString &prefix, const QString &namePart, const QString &suffix);
 
 // A grid name as grid file names use it: the first two-character mark "\n"
 // (backslash, n) becomes one space, then the first ">" is removed.

@@ -102,12 +102,7 @@ QString saveFileName(QWidget *parent, const QString &title, const QString &sugge
 {
     if (hooks().save)
         return hooks().save(parent, title, suggestedName, filter);
-    // The file dialog reads a typed name holding '"' as a list of quoted
-    // names and would save under a piece of it ("B.png" for 'Wall "B".png'),
-    // so the suggestion offers a single quote in its place.
-    QString suggestion = suggestedName;
-    suggestion.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return QFileDialog::getSaveFileName(parent, title, suggestion, filter);
+    return QFileDialog::getSaveFileName(parent, title, suggestedName, filter);
 }
 
 bool altKeyDown()

@@ -46,7 +46,9 @@ void alert(const QString &text, QWidget *parent = nullptr);
 // A caution with a message, its explanation and an OK button.
 void caution(const QString &message, const QString &explanation, QWidget *parent = nullptr);
 
-// Open and save dialogs; an empty text when cancelled.
+// Open and save dialogs; an empty text when cancelled. The save dialog offers
+// suggestedName as given: names made with fileNameSafe (picturenames.h) hold
+// nothing the dialog would read otherwise.
 QString openFileName(QWidget *parent, const QString &title, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &title, const QString &suggestedName,
                      const QString &filter);

@@ -312,17 +312,17 @@ ScriptExport afterEffectsScript(const ExportSnapshot &doc, const ScriptSettings 
 
 QString scriptFileName(const QString &canvasName)
 {
-    return QStringLiteral("AE script - ") + fileNameSafe(canvasName) + QStringLiteral(".jsx");
+    return fittedFileName(QStringLiteral("AE script - "), canvasName, QStringLiteral(".jsx"));
 }
 
 QString resolumeFileName(const QString &canvasName)
 {
-    return QStringLiteral("Resolume Export - ") + fileNameSafe(canvasName) + QStringLiteral(".xml");
+    return fittedFileName(QStringLiteral("Resolume Export - "), canvasName, QStringLiteral(".xml"));
 }
 
 QString svgFileName(const QString &canvasName)
 {
-    return QStringLiteral("SVG Export - ") + fileNameSafe(canvasName) + QStringLiteral(".svg");
+    return fittedFileName(QStringLiteral("SVG Export - "), canvasName, QStringLiteral(".svg"));
 }
 
 } // namespace tessaly

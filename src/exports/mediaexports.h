@@ -81,7 +81,8 @@ ScriptExport afterEffectsScript(const ExportSnapshot &doc, const ScriptSettings 
 // The maker's web address for the script's header comment, on one line.
 QString makerAddress();
 
-// Suggested file names of the three exports.
+// Suggested file names of the three exports, cut to fit the file system
+// (fittedFileName).
 QString scriptFileName(const QString &canvasName);
 QString resolumeFileName(const QString &canvasName);
 QString svgFileName(const QString &canvasName);

@@ -198,7 +198,7 @@ void Window1::SaveFileXml(bool asDefault)
         path = dataFilePath(QStringLiteral("default.ty3"));
     } else {
         const QString suggested =
-            fileNameSafe(QStringLiteral("Grid List ") + data.canvas.canvasName + QStringLiteral(".ty3"));
+            fittedFileName(QStringLiteral("Grid List "), data.canvas.canvasName, QStringLiteral(".ty3"));
         path = Services::saveFileName(this, QStringLiteral("Save Grid List"), suggested,
                                       GridFileType::ty3().filter());
         if (path.isEmpty())

@@ -1,8 +1,39 @@
 #include "core/picturenames.h"
+#include "exports/mediaexports.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
+
+namespace {
+
+QString nameOf(const QString &kind, const QString &canvasName, const QString &gridName, int width, int height)
+{
+    if (kind == "canvas")
+        return canvasPictureName(canvasName, width, height);
+    if (kind == "solo")
+        return soloCanvasPictureName(canvasName, gridName, width, height);
+    if (kind == "mask")
+        return maskPictureName(canvasName, width, height);
+    if (kind == "cursor")
+        return cursorPictureName(canvasName, width, height);
+    if (kind == "script")
+        return scriptFileName(canvasName);
+    if (kind == "screen setup")
+        return resolumeFileName(canvasName);
+    if (kind == "outline")
+        return svgFileName(canvasName);
+    return gridPictureName(gridName, width, height);
+}
+
+QString times(int n, const QString &text)
+{
+    return text.repeated(n);
+}
+
+} // namespace
 
 class TestPictureNames : public QObject
 {
@@ -30,8 +61,13 @@ private slots:
                                                   << "Grid-..xyz-3x4.png";
         QTest::newRow("canvas, slash") << "canvas" << "/etc/passwd" << "" << 1 << 1 << "Canvas-etcpasswd 1x1.png";
         QTest::newRow("solo, slash in grid") << "solo" << "a/b" << "c/d" << 1 << 1 << "Canvas-ab cd-1x1.png";
-        QTest::newRow("quotes, <>, & stay") << "canvas" << "\"<a&b>'" << "" << 1 << 1
-                                            << "Canvas-\"<a&b>' 1x1.png";
+        QTest::newRow("double quote made single; <>, & stay") << "canvas" << "\"<a&b>'" << "" << 1 << 1
+                                                             << "Canvas-'<a&b>' 1x1.png";
+        QTest::newRow("grid, double quotes") << "grid" << "" << "Wall \"B\"" << 5 << 6 << "Grid-Wall 'B'-5x6.png";
+        QTest::newRow("solo, double quotes") << "solo" << "Main \"Stage\"" << "Wall \"B\"" << 5 << 6
+                                             << "Canvas-Main 'Stage' Wall 'B'-5x6.png";
+        QTest::newRow("mask, double quotes") << "mask" << "\"" << "" << 5 << 6 << "Canvas-Mask-' 5x6.png";
+        QTest::newRow("cursor, double quotes") << "cursor" << "\"" << "" << 5 << 6 << "Canvas-Cursor-' 5x6.png";
     }
     void names()
     {
@@ -41,18 +77,70 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, expected);
-        QString got;
-        if (kind == "canvas")
-            got = canvasPictureName(canvasName, width, height);
-        else if (kind == "solo")
-            got = soloCanvasPictureName(canvasName, gridName, width, height);
-        else if (kind == "mask")
-            got = maskPictureName(canvasName, width, height);
-        else if (kind == "cursor")
-            got = cursorPictureName(canvasName, width, height);
-        else
-            got = gridPictureName(gridName, width, height);
+        QCOMPARE(nameOf(kind, canvasName, gridName, width, height), expected);
+    }
+
+    // Long names: the part taken from the grid or canvas name is cut at a
+    // character boundary so that the whole name fits 255 bytes of UTF-8; the
+    // size and the extension stay, and the file system takes the name.
+    void fittedNames_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("canvasName");
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("bytes");
+        const QString a = QStringLiteral("a");
+        const QString e = QStringLiteral("\u00E9");       // two bytes
+        const QString snow = QStringLiteral("\u96EA");    // three bytes
+        const QString smile = QStringLiteral("\U0001F600"); // four bytes, two UTF-16 units
+        // Room for the name part: 236 in grid names, 234 canvas, 229 mask,
+        // 227 cursor, 239 script, 233 screen setup, 238 outline.
+        QTest::newRow("grid, ASCII, 300 characters") << "grid" << "" << times(300, a)
+                                                     << "Grid-" + times(236, a) + "-1920x1080.png" << 255;
+        QTest::newRow("grid, exactly at the limit") << "grid" << "" << times(236, a)
+                                                    << "Grid-" + times(236, a) + "-1920x1080.png" << 255;
+        QTest::newRow("grid, one byte over") << "grid" << "" << "b" + times(236, a)
+                                             << "Grid-b" + times(235, a) + "-1920x1080.png" << 255;
+        QTest::newRow("grid, cleaned before the cut") << "grid" << "" << ">\\n" + times(300, a)
+                                                      << "Grid- " + times(235, a) + "-1920x1080.png" << 255;
+        QTest::newRow("canvas, two-byte letter at the cut") << "canvas" << "a" + times(200, e) << ""
+                                                            << "Canvas-a" + times(116, e) + " 1920x1080.png" << 254;
+        QTest::newRow("canvas, emoji ends exactly at the limit") << "canvas" << times(230, a) + smile + "z" << ""
+                                                                 << "Canvas-" + times(230, a) + smile
+                + " 1920x1080.png" << 255;
+        QTest::newRow("mask, three-byte letter at the cut") << "mask" << times(100, snow) << ""
+                                                            << "Canvas-Mask-" + times(76, snow) + " 1920x1080.png"
+                                                            << 254;
+        QTest::newRow("cursor, emoji across the cut") << "cursor" << times(226, a) + smile << ""
+                                                      << "Canvas-Cursor-" + times(226, a) + " 1920x1080.png" << 254;
+        QTest::newRow("solo, emoji in the grid name") << "solo" << "Main" << times(100, smile)
+                                                      << "Canvas-Main " + times(57, smile) + "-1920x1080.png" << 254;
+        QTest::newRow("solo, canvas name fills the room") << "solo" << times(300, a) << "Left"
+                                                          << "Canvas-" + times(234, a) + "-1920x1080.png" << 255;
+        QTest::newRow("grid, lone surrogate written as three bytes")
+            << "grid" << "" << times(233, a) + QChar(0xD800) + "zz"
+            << "Grid-" + times(233, a) + QChar(0xD800) + "-1920x1080.png" << 255;
+        QTest::newRow("script, ASCII") << "script" << times(300, a) << "" << "AE script - " + times(239, a) + ".jsx"
+                                       << 255;
+        QTest::newRow("screen setup, two-byte letters") << "screen setup" << times(200, e) << ""
+                                                        << "Resolume Export - " + times(116, e) + ".xml" << 254;
+        QTest::newRow("outline, emoji") << "outline" << times(100, smile) << ""
+                                        << "SVG Export - " + times(59, smile) + ".svg" << 253;
+    }
+    void fittedNames()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, canvasName);
+        QFETCH(QString, gridName);
+        QFETCH(QString, expected);
+        QFETCH(int, bytes);
+        const QString got = nameOf(kind, canvasName, gridName, 1920, 1080);
         QCOMPARE(got, expected);
+        QCOMPARE(QFile::encodeName(got).size(), bytes);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(got));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     }
 };
 

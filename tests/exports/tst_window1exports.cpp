@@ -13,9 +13,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tessaly;
@@ -51,6 +54,9 @@ private:
     QList<Dialog> m_dialogs;
     QStringList m_answers; // file names (in m_dir) given to the dialogs in turn; "" cancels
     QList<MessageRequest> m_messages;
+    QString m_startFolder;
+    QStringList m_shown;   // names the real save dialogs showed
+    QStringList m_refused; // names a real dialog would not take
 
     void answerDialogs(const QStringList &answers)
     {
@@ -80,10 +86,38 @@ private:
     }
     QList<int> selection() const { return w->selectedRows(); }
 
+    // The real save dialogs, each answered as a user who takes the name it
+    // shows: Return in its name field. A dialog still open after Return is
+    // cancelled and its name noted as refused. The dialogs open in m_dir.
+    void takeEverySuggestion()
+    {
+        Services::setSaveFileHandler({});
+        QDir::setCurrent(m_dir.path());
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!field) {
+                dialog->reject();
+                return;
+            }
+            m_shown << field->text();
+            QTest::keyClick(field, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                m_refused << field->text();
+                dialog->reject();
+            }
+        });
+        poll->start(20);
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        m_startFolder = QDir::currentPath();
         if (!PreferencesModule::Preferences())
             PreferencesModule::Initialize(QStringLiteral("TessalyExportsTest"));
         w = Window1::instance();
@@ -97,6 +131,8 @@ private slots:
         QDir().mkpath(m_dir.path());
         m_dialogs.clear();
         m_messages.clear();
+        m_shown.clear();
+        m_refused.clear();
         Services::setMessageHandler([this](const MessageRequest &m, QWidget *) {
             m_messages << m;
             return MessageAnswer::Action;
@@ -127,6 +163,10 @@ private slots:
 
     void cleanup()
     {
+        for (QTimer *t : findChildren<QTimer *>())
+            delete t;
+        if (!m_startFolder.isEmpty())
+            QDir::setCurrent(m_startFolder);
         Services::setSaveFileHandler({});
         Services::setMessageHandler({});
         setExportRandom({});
@@ -284,6 +324,57 @@ private slots:
         QCOMPARE(w->GorC, true);
         QVERIFY(!w->OutCanvas.isNull());
         QCOMPARE(w->OutCanvas.size(), QSize(640, 360));
+    }
+
+    // Through the real save dialogs, every suggestion taken: each picture the
+    // script imports is a file that was written, and the compositions keep
+    // the names as typed.
+    void scriptImportsTheSavedPictures_data()
+    {
+        QTest::addColumn<QString>("canvasName");
+        QTest::addColumn<QString>("gridName");
+        QTest::newRow("double quotes") << "Main \"Stage\"" << "Wall \"B\"";
+        QTest::newRow("300 letters") << QString(300, u'c') << QString(300, u'g');
+        QTest::newRow("multibyte and emoji") << QStringLiteral("\U0001F600").repeated(100)
+                                             << "a" + QStringLiteral("\u96EA").repeated(100);
+    }
+    void scriptImportsTheSavedPictures()
+    {
+        QFETCH(QString, canvasName);
+        QFETCH(QString, gridName);
+        w->GridsList->clearSelection();
+        w->document()->removeAllRows();
+        CanvasSettings c = w->document()->canvas();
+        c.canvasName = canvasName;
+        w->document()->setCanvas(c);
+        w->document()->appendRow(makeGrid("20", "20", "5", "4", "10", "10", gridName));
+        w->UpdateScreen(true);
+        takeEverySuggestion();
+        w->withGrids = true;
+        w->AfterEffect(true);
+
+        QVERIFY2(m_refused.isEmpty(), qPrintable("refused: " + m_refused.join(QLatin1Char('\n'))));
+        for (const MessageRequest &m : m_messages)
+            QFAIL(qPrintable(m.message + QLatin1Char(' ') + m.explanation));
+        QCOMPARE(m_shown.size(), 4); // script, grid, cursor, mask
+        const QStringList scripts = QDir(m_dir.path()).entryList({QStringLiteral("*.jsx")}, QDir::Files);
+        QCOMPARE(scripts.size(), 1);
+        QString error;
+        const QJsonArray runs = runScripts({m_dir.filePath(scripts[0])}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList imported, comps;
+        for (const QJsonValue &v : runs[0].toArray()) {
+            const QJsonObject call = v.toObject();
+            if (call["op"] == "importFile")
+                imported << call["file"].toString();
+            else if (call["op"] == "addComp")
+                comps << call["name"].toString();
+            QVERIFY2(call["op"] != "error", qPrintable(call["message"].toString()));
+        }
+        QCOMPARE(imported.size(), 3);
+        for (const QString &file : imported)
+            QVERIFY2(QFileInfo(m_dir.filePath(file)).isFile(), qPrintable(file + " was not written"));
+        QCOMPARE(comps, QStringList({canvasName, gridName}));
     }
 
     // All grids current: nothing is rendered or composed again, in grid view

@@ -300,7 +300,14 @@ private slots:
         c.canvasName = QStringLiteral("../etc/x\x01\ny \"<&>\"");
         w->document()->setCanvas(c);
         w->SaveFileXml(false); // cancelled
-        QCOMPARE(m_suggested, QStringList{QStringLiteral("Grid List ..etcxy \"<&>\".ty3")});
+        QCOMPARE(m_suggested, QStringList{QStringLiteral("Grid List ..etcxy '<&>'.ty3")});
+
+        // A name too long for the file system is cut short before ".ty3".
+        m_suggested.clear();
+        c.canvasName = QString(300, u'x');
+        w->document()->setCanvas(c);
+        w->SaveFileXml(false);
+        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(241, u'x') + ".ty3"});
     }
 
     void saveDefaultAndStartUp()
@@ -648,10 +655,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << "Main" << false << false << -1 << "Canvas-Main 320x200.png";
         QTest::newRow("empty name") << "" << false << false << -1 << "Canvas- 320x200.png";
-        QTest::newRow("solo, row selected") << "Main" << true << false << 0 << "Canvas-Main >Left\\nTop \"1\"-320x200.png";
+        QTest::newRow("solo, row selected") << "Main" << true << false << 0 << "Canvas-Main >Left\\nTop '1'-320x200.png";
         QTest::newRow("mask") << "Main" << false << true << -1 << "Canvas-Mask-Main 320x200.png";
         QTest::newRow("solo and mask, no row") << "Main" << true << true << -1 << "Canvas-Main 320x200.png";
-        QTest::newRow("unsafe name") << "../a/b\x01\"<&>\"" << false << false << -1 << "Canvas-..ab\"<&>\" 320x200.png";
+        QTest::newRow("unsafe name") << "../a/b\x01\"<&>\"" << false << false << -1 << "Canvas-..ab'<&>' 320x200.png";
     }
 
     void canvasPictureNames()
@@ -697,7 +704,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "grid no. 1");
         QTest::ignoreMessage(QtDebugMsg, "grid no. 2");
         QTest::mouseClick(w->SaveAsGrid, Qt::LeftButton);
-        QCOMPARE(m_suggested, (QStringList{QStringLiteral("Grid-Left Top \"1\"-40x36.png"),
+        QCOMPARE(m_suggested, (QStringList{QStringLiteral("Grid-Left Top '1'-40x36.png"),
                                            QStringLiteral("Grid-Bühne2-45x36.png"),
                                            QStringLiteral("Grid--40x36.png")}));
         QVERIFY(QFile::exists(first));
