@@ -74,6 +74,8 @@ private slots:
     void rasterSizeShowsOnReopening();
     void outOfRangeRefusedWhenEditEnds();
     void outOfRangeRefusedAtClosing();
+    void longValuesShowTheirStart_data();
+    void longValuesShowTheirStart();
     void omitWeightGuard_data();
     void omitWeightGuard();
     void openPrefs();
@@ -419,6 +421,38 @@ void TestPrefsWindow::outOfRangeRefusedAtClosing()
     QCOMPARE(m_alerts,
              QStringList{QStringLiteral("Mask Offset must be from -32767 to 32767. \"40000\" was not stored.")});
     QCOMPARE(prefFile().value("maskOffset"), QJsonValue(12));
+}
+
+void TestPrefsWindow::longValuesShowTheirStart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("custom palette") << "CustomColour" << "CustomColour"
+                                    << QVariant(QStringLiteral(
+                                           "#FFAD3C,#2AF17A,#FF00FF,#123456,#ABCDEF,#00FF00,#0000FF,#FF0000"));
+    QTest::newRow("long number") << "AEduration" << "AEduration" << QVariant(86400);
+    QTest::newRow("negative number") << "maskOffset" << "maskOffset" << QVariant(-32767);
+}
+
+void TestPrefsWindow::longValuesShowTheirStart()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, control);
+    QFETCH(QVariant, stored);
+    PreferencesModule::Preferences()->Set(key, stored);
+    PrefsWindow *p = open();
+    QVERIFY(p);
+    auto *edit = p->findChild<QLineEdit *>(control);
+    QVERIFY(edit);
+    QVERIFY(!edit->hasFocus());
+    const QImage opened = edit->grab().toImage();
+    // The field as it looks scrolled to the end of its text, and to its start.
+    QTest::keyClick(edit, Qt::Key_End);
+    const QImage atEnd = edit->grab().toImage();
+    QVERIFY(atEnd != opened); // the text is longer than the field
+    QTest::keyClick(edit, Qt::Key_Home);
+    QCOMPARE(opened, edit->grab().toImage());
 }
 
 void TestPrefsWindow::omitWeightGuard_data()
