@@ -329,7 +329,7 @@ void PrefsWindow::Event_Opening()
                 checkBox(f)->setChecked(prefFieldChecked(stored));
             } else {
                 QLineEdit *edit = textField(f);
-                showText(edit, prefFieldText(stored));
+                showText(edit, prefFieldText(f, stored));
                 edit->setModified(false);
                 m_accepted.insert(edit, edit->text());
             }

@@ -1,6 +1,7 @@
 // The preferences window: its form, filling from and writing to the store,
 // the range checks, the weight guard, Open Prefs and the logo drop well.
 #include "prefs/prefswindow.h"
+#include "prefs/prefsfields.h"
 
 #include "commands/mainmenubar.h"
 #include "core/datafolder.h"
@@ -74,6 +75,8 @@ private slots:
     void rasterSizeShowsOnReopening();
     void outOfRangeRefusedWhenEditEnds();
     void outOfRangeRefusedAtClosing();
+    void handEditedOutOfRange_data();
+    void handEditedOutOfRange();
     void longValuesShowTheirStart_data();
     void longValuesShowTheirStart();
     void omitWeightGuard_data();
@@ -421,6 +424,52 @@ void TestPrefsWindow::outOfRangeRefusedAtClosing()
     QCOMPARE(m_alerts,
              QStringList{QStringLiteral("Mask Offset must be from -32767 to 32767. \"40000\" was not stored.")});
     QCOMPARE(prefFile().value("maskOffset"), QJsonValue(12));
+}
+
+void TestPrefsWindow::handEditedOutOfRange_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("written"); // the JSON value as written by hand
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("logo index above") << "logoIndex" << QByteArray("500") << "120" << 120;
+    QTest::newRow("frame rate below") << "AEframerate" << QByteArray("-3") << "0" << 0;
+    QTest::newRow("duration above, as text") << "AEduration" << QByteArray("\"100000\"") << "86400" << 86400;
+    QTest::newRow("mask offset far below") << "maskOffset" << QByteArray("-1e12") << "-32767" << -32767;
+    QTest::newRow("raster size huge") << "rasterSize" << QByteArray("1e300") << "1000" << 1000;
+}
+
+void TestPrefsWindow::handEditedOutOfRange()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    const PrefField *field = prefsFieldByControl(control);
+    QVERIFY(field);
+    const QString key = QString::fromLatin1(field->key);
+    {
+        QFile f(dataFilePath(QStringLiteral("Tessaly.pref")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\n  \"" + key.toLatin1() + "\": " + written + "\n}\n");
+    }
+    PreferencesModule::Initialize(QStringLiteral("Tessaly"));
+    QVERIFY(PreferencesModule::Preferences()->Load());
+
+    // Shown as the program uses it; a close without edits says nothing and
+    // stores that value, and so does the next.
+    for (int round = 0; round < 2; ++round) {
+        PrefsWindow *p = open();
+        QVERIFY(p);
+        auto *edit = p->findChild<QLineEdit *>(control);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), shown);
+        QTest::mouseClick(p->CustomColour, Qt::LeftButton); // the focus moves on, as a user's would
+        p->close();
+        QTRY_VERIFY(!PrefsWindow::exists());
+        QCOMPARE(m_alerts, QStringList());
+        QCOMPARE(prefFile().value(key), QJsonValue(stored));
+    }
 }
 
 void TestPrefsWindow::longValuesShowTheirStart_data()
