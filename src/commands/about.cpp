@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef TESSALY_COMPANY
@@ -114,7 +115,6 @@ About::About()
     auto link = [this](const QUrl &url, const char *name, QRect r) {
         auto *l = new LinkArea(url, true, this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(r);
         l->setText(addressWithoutScheme(url));
         l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         QFont f = l->font();
@@ -123,6 +123,11 @@ About::About()
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, QColor(0x00, 0x2A, 0xFF));
         l->setPalette(pal);
+        // An address wider than its place widens the label evenly on both
+        // sides, so the whole address shows, centred where the form puts it.
+        // A pixel either side: the first and last glyph may reach a little
+        // past the text's advance.
+        l->setGeometry(linkRect(r, l->sizeHint().width() + 2, ContentSize.width()));
         return l;
     };
     Label6 = link(makerUrl(), "Label6", QRect(20, 113, 133, 20));
@@ -162,6 +167,16 @@ QPoint About::centredOrigin(const QRect &screen, const QSize &window)
     const int left = int(std::trunc((screen.width() - window.width()) / 2.0));
     const int top = int(std::trunc((screen.height() - window.height()) / 2.0));
     return screen.topLeft() + QPoint(left, top);
+}
+
+QRect About::linkRect(const QRect &placed, int textWidth, int windowWidth)
+{
+    if (textWidth <= placed.width())
+        return placed;
+    int left = placed.left() - (textWidth - placed.width()) / 2;
+    if (textWidth <= windowWidth)
+        left = std::clamp(left, 0, windowWidth - textWidth);
+    return QRect(left, placed.top(), textWidth, placed.height());
 }
 
 void About::centre()

@@ -49,6 +49,10 @@ public:
     // Where a window of size goes to stand centred on a screen of geometry
     // available: each offset computed in floating point, truncated toward zero.
     static QPoint centredOrigin(const QRect &screen, const QSize &window);
+    // Where a link label goes whose text is textWidth wide: the place the
+    // form gives it, widened evenly on both sides when the text is wider,
+    // and moved no further than needed to stay inside the window.
+    static QRect linkRect(const QRect &placed, int textWidth, int windowWidth);
     // Centres the window on the primary screen.
     void centre();
 

@@ -130,9 +130,21 @@ void ledTypeDownload::CreateControls()
     for (int i = 0; i < 6; ++i) {
         LEDlistDownload->setColumnWidth(i, widths[i]);
     }
-    for (int i = 6; i < 10; ++i)
-        LEDlistDownload->setColumnWidth(i, 80);
-    LEDlistDownload->horizontalHeader()->setStretchLastSection(true);
+    // The headings of the last four columns do not all fit the list's width
+    // on one line: "Tile Weight(kg)" takes two, so that the tick column keeps
+    // room for "Download". A heading wraps at its spaces when its column is
+    // narrower than it, and the heading row is two lines high.
+    LEDlistDownload->setColumnWidth(6, 80);
+    LEDlistDownload->setColumnWidth(7, 80);
+    LEDlistDownload->setColumnWidth(8, 76);
+    QHeaderView *header = LEDlistDownload->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    header->setMinimumHeight(header->sizeHint().height() + header->fontMetrics().lineSpacing());
+    // The tick column takes what the others leave, also when the scroll bar
+    // takes its share: a stretched column never gets narrower than it was
+    // when the stretch was switched on.
+    LEDlistDownload->setColumnWidth(9, header->minimumSectionSize());
+    header->setStretchLastSection(true);
 
     Label1 = new LabelClass(readyText(), m_form);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -104,6 +104,18 @@ void LedTypeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (!dark && opt.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)) {
+        // The white is for the text: the style draws the tick in the text
+        // colour too, so the tick box goes on again in the list's own colours.
+        QStyleOptionViewItem check(opt);
+        check.palette = option.palette;
+        check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+        check.state &= ~QStyle::State_HasFocus;
+        check.state.setFlag(QStyle::State_On, opt.checkState == Qt::Checked);
+        check.state.setFlag(QStyle::State_Off, opt.checkState == Qt::Unchecked);
+        check.state.setFlag(QStyle::State_NoChange, opt.checkState == Qt::PartiallyChecked);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    }
 
     if (m_bars && index.row() == 0)
         paintDefaultBars(painter, option.rect);

@@ -53,9 +53,13 @@ const PrefField *prefsFieldByKey(const QString &key)
     return nullptr;
 }
 
-QString prefFieldText(const QVariant &stored)
+QString prefFieldText(const PrefField &field, const QVariant &stored)
 {
-    return Prefs::toText(stored);
+    const QString text = Prefs::toText(stored);
+    if (field.kind != PrefKind::Integer || !field.range)
+        return text;
+    const qint64 value = prefNumberFromText(text);
+    return field.range->contains(value) ? text : QString::number(field.range->clamp(value));
 }
 
 bool prefFieldChecked(const QVariant &stored)

@@ -33,9 +33,11 @@ std::span<const PrefField> prefsFields();
 const PrefField *prefsFieldByControl(const QString &control);
 const PrefField *prefsFieldByKey(const QString &key);
 
-// What a text field shows for a stored value: an integer's decimal digits,
-// a text as it is, nothing for a missing or empty value.
-QString prefFieldText(const QVariant &stored);
+// What a field's text shows for a stored value: an integer's decimal digits,
+// a text as it is, nothing for a missing or empty value. A number field shows
+// a stored number outside its range as the program uses it: held to the
+// range (a hand-edited file).
+QString prefFieldText(const PrefField &field, const QVariant &stored);
 // Whether a check box shows ticked for a stored value.
 bool prefFieldChecked(const QVariant &stored);
 

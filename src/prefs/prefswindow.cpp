@@ -97,6 +97,14 @@ QString droppedFile(const QMimeData *mime)
     return urls.first().toLocalFile();
 }
 
+// Puts a text in a field with the caret at its start, so that a long
+// palette or number shows its first characters, not its last.
+void showText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 } // namespace
 
 // ---- The drop well ----
@@ -321,7 +329,7 @@ void PrefsWindow::Event_Opening()
                 checkBox(f)->setChecked(prefFieldChecked(stored));
             } else {
                 QLineEdit *edit = textField(f);
-                edit->setText(prefFieldText(stored));
+                showText(edit, prefFieldText(f, stored));
                 edit->setModified(false);
                 m_accepted.insert(edit, edit->text());
             }
@@ -343,7 +351,7 @@ void PrefsWindow::fieldEditEnded(QLineEdit *edit)
         m_accepted.insert(edit, edit->text());
         return;
     }
-    edit->setText(m_accepted.value(edit));
+    showText(edit, m_accepted.value(edit));
     // Not from inside the focus change that ended the edit.
     const QString message = check.message;
     QTimer::singleShot(0, this, [this, message] { Services::alert(message, this); });

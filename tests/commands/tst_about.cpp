@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -21,6 +22,10 @@ private slots:
     void cleanup();
     void controls_data();
     void controls();
+    void linkRect_data();
+    void linkRect();
+    void linksShowWhole_data();
+    void linksShowWhole();
     void window();
     void lightColours();
     void darkColours();
@@ -52,8 +57,6 @@ void TestAbout::controls_data()
     row("Label5", QRect(150, 46, 117, 20), "xxxx");
     row("Label3", QRect(150, 65, 117, 20), "2025");
     row("Label2", QRect(242, 113, 117, 20), QStringLiteral("\u00A9Nembrook"));
-    row("Label6", QRect(20, 113, 133, 20), "www.nembrook.example");
-    row("Label7", QRect(20, 133, 143, 20), "www.tessaly.example");
     row("charityReg", QRect(20, 347, 354, 38), QStringLiteral(TESSALY_CHARITY_NOTE), true);
     row("DonateButton", QRect(20, 235, 354, 100), QString());
     row("Plea", QRect(20, 165, 354, 58),
@@ -74,6 +77,103 @@ void TestAbout::controls()
     QCOMPARE(label->text(), text);
     QCOMPARE(label->wordWrap(), wraps);
     QVERIFY(about->rect().contains(rect));
+}
+
+void TestAbout::linkRect_data()
+{
+    QTest::addColumn<QRect>("placed");
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<QRect>("rect");
+    const QRect placed(20, 113, 133, 20);
+    QTest::newRow("text fits: the form's place") << placed << 120 << placed;
+    QTest::newRow("text as wide as the place") << placed << 133 << placed;
+    QTest::newRow("wider: even on both sides") << placed << 153 << QRect(10, 113, 153, 20);
+    QTest::newRow("odd difference") << placed << 140 << QRect(17, 113, 140, 20);
+    QTest::newRow("no room on the left: moved in") << placed << 200 << QRect(0, 113, 200, 20);
+    QTest::newRow("wider than the window") << placed << 500 << QRect(-163, 113, 500, 20);
+}
+
+void TestAbout::linkRect()
+{
+    QFETCH(QRect, placed);
+    QFETCH(int, textWidth);
+    QFETCH(QRect, rect);
+    QCOMPARE(About::linkRect(placed, textWidth, 394), rect);
+}
+
+namespace {
+
+// The columns that hold the link's blue (text and underline), as [first, last].
+std::pair<int, int> blueSpan(const QImage &img)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        for (int y = 0; y < img.height(); ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() - c.red() > 80) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+void TestAbout::linksShowWhole_data()
+{
+    QTest::addColumn<QRect>("placed"); // where the form puts the label
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label6") << QRect(20, 113, 133, 20) << "www.nembrook.example";
+    QTest::newRow("Label7") << QRect(20, 133, 143, 20) << "www.tessaly.example";
+}
+
+void TestAbout::linksShowWhole()
+{
+    QFETCH(QRect, placed);
+    QFETCH(QString, text);
+    Services::setDarkModeOverride(false);
+    About::showAbout();
+    About *about = About::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    auto *link = about->findChild<LinkArea *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(link);
+    QCOMPARE(link->text(), text);
+    QCOMPARE(link->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+
+    // The label holds its text, centred where the form places it.
+    const QRect r = link->geometry();
+    const QFontMetrics fm(link->font());
+    QVERIFY2(r.width() >= fm.horizontalAdvance(text),
+             qPrintable(QStringLiteral("%1 wide for %2").arg(r.width()).arg(fm.horizontalAdvance(text))));
+    QVERIFY(r.width() >= placed.width());
+    QVERIFY(qAbs((r.left() * 2 + r.width()) - (placed.left() * 2 + placed.width())) <= 1);
+    QCOMPARE(r.top(), placed.top());
+    QCOMPARE(r.height(), placed.height());
+    QVERIFY(about->rect().contains(r));
+
+    // What the window shows is the whole address: as wide as the same text
+    // drawn with nothing to clip it.
+    QImage free(fm.horizontalAdvance(text) + 40, r.height(), QImage::Format_RGB32);
+    free.fill(About::backgroundColour());
+    {
+        QPainter p(&free);
+        p.setFont(link->font());
+        p.setPen(link->palette().color(QPalette::WindowText));
+        p.drawText(free.rect(), Qt::AlignCenter, text);
+    }
+    const QImage shown = about->grab(r).toImage();
+    const auto [first, last] = blueSpan(shown);
+    const auto [freeFirst, freeLast] = blueSpan(free);
+    QVERIFY(first >= 0 && freeFirst >= 0);
+    // Placed on whole pixels in the label, on fractions in the free drawing.
+    QVERIFY2(qAbs((last - first) - (freeLast - freeFirst)) <= 1,
+             qPrintable(QStringLiteral("%1 columns shown of %2").arg(last - first + 1).arg(freeLast - freeFirst + 1)));
+    QVERIFY(first > 0 && last < r.width() - 1);
 }
 
 void TestAbout::window()

@@ -15,9 +15,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace tessaly;
 
@@ -368,6 +373,106 @@ private slots:
         QVERIFY(!ledTypeEditor::exists());
         QCOMPARE(app()->types.size(), 2);
         QCOMPARE(app()->types.at(1).pn, QStringLiteral("One"));
+    }
+
+    // A ticked box reads clearly on the dark rows: its tick stands out from
+    // the box around it, in both appearances.
+    void ticksContrast_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light mode") << false;
+        QTest::newRow("dark mode") << true;
+    }
+    void ticksContrast()
+    {
+        QFETCH(bool, dark);
+        Services::setDarkModeOverride(dark);
+        m_server->answer(200, ledTypeListText(threeTypes(), "x"));
+        pressGetFromCloud();
+        QTRY_VERIFY(settled());
+        ledTypeDownload *w = cloud();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickTick(w, 1);
+        QCOMPARE(w->model()->tickedRows(), QList<LedTypeRow>{threeTypes().at(1)});
+        w->LEDlistDownload->selectionModel()->clearSelection();
+
+        QAbstractItemView *view = w->LEDlistDownload;
+        const QImage img = view->viewport()->grab().toImage();
+        const qreal dpr = img.devicePixelRatio();
+        auto boxOf = [&](int row) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(view->viewport());
+            opt.rect = view->visualRect(w->model()->index(row, LedTypeModel::TickColumn));
+            opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+            return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+        };
+        auto luminance = [](QColor c) {
+            auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        // The strongest contrast between the box's own fill, just inside its
+        // top-left corner, and any pixel within the box.
+        auto strongestContrast = [&](const QRect &box) {
+            const QRect inner = box.adjusted(2, 2, -2, -2);
+            const double fill = luminance(img.pixelColor(int(inner.left() * dpr), int(inner.top() * dpr)));
+            double best = 1;
+            for (int y = inner.top(); y <= inner.bottom(); ++y) {
+                for (int x = inner.left(); x <= inner.right(); ++x) {
+                    const double l = luminance(img.pixelColor(int(x * dpr), int(y * dpr)));
+                    best = std::max(best, (std::max(l, fill) + 0.05) / (std::min(l, fill) + 0.05));
+                }
+            }
+            return best;
+        };
+        const double ticked = strongestContrast(boxOf(1));
+        QVERIFY2(ticked >= 3, qPrintable(QStringLiteral("tick contrast %1:1").arg(ticked)));
+        QVERIFY(strongestContrast(boxOf(0)) < 1.5); // a clear box is plain
+        Services::setDarkModeOverride(std::nullopt);
+    }
+
+    // Every heading shows whole in its column, and every column lies within
+    // the list, whether the list needs its scroll bar or not.
+    void headingsFitTheirColumns_data()
+    {
+        QTest::addColumn<int>("types");
+        QTest::newRow("one type: no scroll bar") << 1;
+        QTest::newRow("forty types: scroll bar") << 40;
+    }
+    void headingsFitTheirColumns()
+    {
+        QFETCH(int, types);
+        QList<LedTypeRow> rows;
+        for (int i = 0; i < types; ++i)
+            rows << type(QStringLiteral("Maker"), QStringLiteral("T%1").arg(i));
+        m_server->answer(200, ledTypeListText(rows, "x"));
+        pressGetFromCloud();
+        QTRY_VERIFY(settled());
+        ledTypeDownload *w = cloud();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_COMPARE(w->LEDlistDownload->verticalScrollBar()->isVisible(), types > 1);
+        QHeaderView *header = w->LEDlistDownload->horizontalHeader();
+        QCOMPARE(header->offset(), 0);
+        QVERIFY(header->width() <= w->LEDlistDownload->viewport()->width());
+        const QFontMetrics fm(header->font());
+        for (int i = 0; i < w->model()->columnCount(); ++i) {
+            const QString heading = w->model()->headerData(i, Qt::Horizontal).toString();
+            const QRect section(header->sectionViewportPosition(i), 0, header->sectionSize(i), header->height());
+            QVERIFY2(section.right() < header->width(), qPrintable(heading));
+            QStyleOptionHeader opt;
+            opt.initFrom(header);
+            opt.rect = section;
+            opt.text = heading;
+            opt.textAlignment = header->defaultAlignment();
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+            const QRect drawn = fm.boundingRect(label, int(opt.textAlignment), heading);
+            QVERIFY2(label.contains(drawn),
+                     qPrintable(QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                                    .arg(heading)
+                                    .arg(drawn.width())
+                                    .arg(drawn.height())
+                                    .arg(label.width())
+                                    .arg(label.height())));
+        }
     }
 
     void rowColours_data()

@@ -17,6 +17,8 @@ private slots:
     void check_data();
     void check();
     void storedValues();
+    void shownText_data();
+    void shownText();
 };
 
 void TestPrefsFields::tableInOrder()
@@ -111,10 +113,6 @@ void TestPrefsFields::check()
 void TestPrefsFields::storedValues()
 {
     // Field texts from stored values and values from field texts, typed.
-    QCOMPARE(prefFieldText(QVariant(25)), QStringLiteral("25"));
-    QCOMPARE(prefFieldText(QVariant(25.0)), QStringLiteral("25"));
-    QCOMPARE(prefFieldText(QVariant(QString())), QString());
-    QCOMPARE(prefFieldText(QVariant()), QString());
     QVERIFY(prefFieldChecked(QVariant(true)));
     QVERIFY(!prefFieldChecked(QVariant(QString())));
     QVERIFY(!prefFieldChecked(QVariant()));
@@ -123,6 +121,42 @@ void TestPrefsFields::storedValues()
     QCOMPARE(n.toLongLong(), 5);
     QCOMPARE(prefValueFromText(*prefsFieldByKey("CustomColour"), " #FF0000 ").toString(),
              QStringLiteral(" #FF0000 "));
+}
+
+void TestPrefsFields::shownText_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *name, const char *key, const QVariant &stored, const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(key) << stored << QString::fromLatin1(text);
+    };
+    row("integer", "AEframerate", QVariant(25), "25");
+    row("whole double", "AEframerate", QVariant(25.0), "25");
+    row("empty text", "AEduration", QVariant(QString()), "");
+    row("missing", "AEduration", QVariant(), "");
+    row("fraction in range, as stored", "icon", QVariant(QStringLiteral("5.7")), "5.7");
+    row("letters, as stored", "icon", QVariant(QStringLiteral("logo")), "logo");
+    row("range edge", "maskOffset", QVariant(-32767), "-32767");
+    // Outside the range: held to it, as the program reads it.
+    row("above the top", "icon", QVariant(500), "120");
+    row("below the bottom", "AEframerate", QVariant(-3), "0");
+    row("a day and a second", "AEduration", QVariant(qint64(86401)), "86400");
+    row("far below, as a double", "maskOffset", QVariant(-1e12), "-32767");
+    row("huge double", "defRasterSize", QVariant(1e300), "1000");
+    row("number as text", "defRasterSize", QVariant(QStringLiteral("5000")), "1000");
+    row("fraction below", "defRasterSize", QVariant(-2.5), "-1");
+    row("text field as stored", "CustomColour", QVariant(QStringLiteral("5000")), "5000");
+}
+
+void TestPrefsFields::shownText()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    const PrefField &field = *prefsFieldByKey(key);
+    QCOMPARE(prefFieldText(field, stored), text);
+    QVERIFY(checkPrefText(field, text).ok); // closing stores what is shown
 }
 
 QTEST_GUILESS_MAIN(TestPrefsFields)

@@ -1,6 +1,7 @@
 // The preferences window: its form, filling from and writing to the store,
 // the range checks, the weight guard, Open Prefs and the logo drop well.
 #include "prefs/prefswindow.h"
+#include "prefs/prefsfields.h"
 
 #include "commands/mainmenubar.h"
 #include "core/datafolder.h"
@@ -74,6 +75,10 @@ private slots:
     void rasterSizeShowsOnReopening();
     void outOfRangeRefusedWhenEditEnds();
     void outOfRangeRefusedAtClosing();
+    void handEditedOutOfRange_data();
+    void handEditedOutOfRange();
+    void longValuesShowTheirStart_data();
+    void longValuesShowTheirStart();
     void omitWeightGuard_data();
     void omitWeightGuard();
     void openPrefs();
@@ -419,6 +424,84 @@ void TestPrefsWindow::outOfRangeRefusedAtClosing()
     QCOMPARE(m_alerts,
              QStringList{QStringLiteral("Mask Offset must be from -32767 to 32767. \"40000\" was not stored.")});
     QCOMPARE(prefFile().value("maskOffset"), QJsonValue(12));
+}
+
+void TestPrefsWindow::handEditedOutOfRange_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("written"); // the JSON value as written by hand
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("logo index above") << "logoIndex" << QByteArray("500") << "120" << 120;
+    QTest::newRow("frame rate below") << "AEframerate" << QByteArray("-3") << "0" << 0;
+    QTest::newRow("duration above, as text") << "AEduration" << QByteArray("\"100000\"") << "86400" << 86400;
+    QTest::newRow("mask offset far below") << "maskOffset" << QByteArray("-1e12") << "-32767" << -32767;
+    QTest::newRow("raster size huge") << "rasterSize" << QByteArray("1e300") << "1000" << 1000;
+}
+
+void TestPrefsWindow::handEditedOutOfRange()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    const PrefField *field = prefsFieldByControl(control);
+    QVERIFY(field);
+    const QString key = QString::fromLatin1(field->key);
+    {
+        QFile f(dataFilePath(QStringLiteral("Tessaly.pref")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\n  \"" + key.toLatin1() + "\": " + written + "\n}\n");
+    }
+    PreferencesModule::Initialize(QStringLiteral("Tessaly"));
+    QVERIFY(PreferencesModule::Preferences()->Load());
+
+    // Shown as the program uses it; a close without edits says nothing and
+    // stores that value, and so does the next.
+    for (int round = 0; round < 2; ++round) {
+        PrefsWindow *p = open();
+        QVERIFY(p);
+        auto *edit = p->findChild<QLineEdit *>(control);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), shown);
+        QTest::mouseClick(p->CustomColour, Qt::LeftButton); // the focus moves on, as a user's would
+        p->close();
+        QTRY_VERIFY(!PrefsWindow::exists());
+        QCOMPARE(m_alerts, QStringList());
+        QCOMPARE(prefFile().value(key), QJsonValue(stored));
+    }
+}
+
+void TestPrefsWindow::longValuesShowTheirStart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("custom palette") << "CustomColour" << "CustomColour"
+                                    << QVariant(QStringLiteral(
+                                           "#FFAD3C,#2AF17A,#FF00FF,#123456,#ABCDEF,#00FF00,#0000FF,#FF0000"));
+    QTest::newRow("long number") << "AEduration" << "AEduration" << QVariant(86400);
+    QTest::newRow("negative number") << "maskOffset" << "maskOffset" << QVariant(-32767);
+}
+
+void TestPrefsWindow::longValuesShowTheirStart()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, control);
+    QFETCH(QVariant, stored);
+    PreferencesModule::Preferences()->Set(key, stored);
+    PrefsWindow *p = open();
+    QVERIFY(p);
+    auto *edit = p->findChild<QLineEdit *>(control);
+    QVERIFY(edit);
+    QVERIFY(!edit->hasFocus());
+    const QImage opened = edit->grab().toImage();
+    // The field as it looks scrolled to the end of its text, and to its start.
+    QTest::keyClick(edit, Qt::Key_End);
+    const QImage atEnd = edit->grab().toImage();
+    QVERIFY(atEnd != opened); // the text is longer than the field
+    QTest::keyClick(edit, Qt::Key_Home);
+    QCOMPARE(opened, edit->grab().toImage());
 }
 
 void TestPrefsWindow::omitWeightGuard_data()
