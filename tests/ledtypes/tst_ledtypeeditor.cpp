@@ -10,6 +10,8 @@
 #include "ledtypes/ledtypelistview.h"
 #include "ledtypes/ledtypemodel.h"
 
+#include "specialfiles.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 using namespace tessaly;
+
+Q_DECLARE_METATYPE(SpecialKind)
 
 namespace {
 
@@ -125,6 +129,7 @@ private slots:
         Services::setSaveFileHandler({});
         Services::setDarkModeOverride(std::nullopt);
         QFile::remove(userFile());
+        QFile::remove(userFile() + QStringLiteral(".bak"));
         QDir(userFile()).removeRecursively();
     }
 
@@ -559,6 +564,30 @@ private slots:
         QTest::mouseClick(w->importBtn, Qt::LeftButton);
         QCOMPARE(names(w), before);
         QVERIFY(m_asked.isEmpty());
+    }
+
+    void importOfASpecialFileReadsNothing_data()
+    {
+        QTest::addColumn<SpecialKind>("kind");
+        for (SpecialKind kind : allSpecialKinds)
+            QTest::newRow(specialKindName(kind)) << kind;
+    }
+    void importOfASpecialFileReadsNothing()
+    {
+        QFETCH(SpecialKind, kind);
+        const QString path = QDir(m_dir->path()).filePath(QStringLiteral("special.lts"));
+        SpecialFile special(path, kind);
+        QVERIFY(special.ok());
+        ledTypeEditor *w = openEditor({"A", "B"});
+        QVERIFY(w);
+        Services::setOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        QTest::mouseClick(w->importBtn, Qt::LeftButton);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, QStringLiteral("The file could not be opened."));
+        QCOMPARE(m_asked.first().explanation, QDir::toNativeSeparators(path)
+                     + QStringLiteral(": It is not a plain file; a pipe or a device is never read"));
+        QCOMPARE(names(w), (QStringList{"A", "B"}));
+        QVERIFY(!special.wasOpened());
     }
 
     void exportThroughTheButton()
