@@ -111,6 +111,12 @@ bool writeImageWhole(const QString &path, const QImage &image, QString *error)
 
 namespace {
 
+std::function<QString(const QString &)> &backupCopyHook()
+{
+    static std::function<QString(const QString &)> hook;
+    return hook;
+}
+
 bool sameContent(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);
@@ -143,6 +149,8 @@ bool copyTo(QFile &source, const QString &target)
 
 QString keepBackupCopy(const QString &path)
 {
+    if (backupCopyHook())
+        return backupCopyHook()(path);
     if (!QFileInfo::exists(path))
         return QString();
     QFile source(path);
@@ -158,6 +166,18 @@ QString keepBackupCopy(const QString &path)
         return copyTo(source, candidate) ? candidate : QString();
     }
     return QString();
+}
+
+bool mayReplaceUnreadFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return !keepBackupCopy(path).isEmpty();
+}
+
+void setBackupCopyHook(std::function<QString(const QString &path)> hook)
+{
+    backupCopyHook() = std::move(hook);
 }
 
 } // namespace tessaly

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace tessaly {
@@ -35,5 +37,14 @@ bool writeImageWhole(const QString &path, const QImage &image, QString *error = 
 // Answers the backup's path, or an empty text when no copy could be made; a
 // path that is not a regular file (see openRegularFile) is never copied.
 QString keepBackupCopy(const QString &path);
+
+// True when a file that could not be read may now be written over: it is
+// gone, or a copy of it exists beside it (made now when need be, through
+// keepBackupCopy). False leaves the file as the only copy of what it holds.
+bool mayReplaceUnreadFile(const QString &path);
+
+// Test hook: while set, keepBackupCopy answers what the hook answers for the
+// path instead of copying. An empty function restores the copying.
+void setBackupCopyHook(std::function<QString(const QString &path)> hook);
 
 } // namespace tessaly

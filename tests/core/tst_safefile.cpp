@@ -42,6 +42,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
+    void cleanup() { setBackupCopyHook({}); }
 
     void plainFilesOpen_data()
     {
@@ -86,8 +87,9 @@ private slots:
         QVERIFY(!f.isOpen());
         QCOMPARE(error, QStringLiteral("It is not a plain file; a pipe or a device is never read"));
 
-        // No copy of it.
+        // No copy of it, and so it may not be written over.
         QCOMPARE(keepBackupCopy(name), QString());
+        QVERIFY(!mayReplaceUnreadFile(name));
         QCOMPARE(backups(), QStringList());
         QVERIFY(!special.wasOpened());
         QVERIFY(special.stillThere());
@@ -115,6 +117,27 @@ private slots:
         QCOMPARE(read(name + QStringLiteral(".bak2")), QByteArray("not a list"));
         QVERIFY(!special.wasOpened());
         QVERIFY(special.stillThere());
+    }
+
+    void unreadFileIsReplacedOnlyWithACopy()
+    {
+        const QString name = path(QStringLiteral("LEDType.lts"));
+        QVERIFY(mayReplaceUnreadFile(name)); // nothing there to lose
+        QVERIFY(write(name, "unread"));
+        int asked = 0;
+        setBackupCopyHook([&asked](const QString &) {
+            ++asked;
+            return QString();
+        });
+        QVERIFY(!mayReplaceUnreadFile(name));
+        QCOMPARE(asked, 1);
+        QCOMPARE(backups(), QStringList());
+        setBackupCopyHook({});
+        QVERIFY(mayReplaceUnreadFile(name));
+        QCOMPARE(read(name + QStringLiteral(".bak")), QByteArray("unread"));
+        // The same copy serves again.
+        QVERIFY(mayReplaceUnreadFile(name));
+        QCOMPARE(backups(), QStringList{QStringLiteral("LEDType.lts.bak")});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "core/debuglog.h"
 #include "core/ledtypefile.h"
 #include "core/prefs.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
@@ -120,6 +121,7 @@ private slots:
         Services::setAltKeyOverride(std::nullopt);
         TessalyApp::setTerminationHook({});
         app()->setSaveDocumentHook({});
+        setBackupCopyHook({});
         DebugLog::instance().setEnabled(false);
         setDataFolderOverride(QString());
     }
@@ -329,6 +331,20 @@ private slots:
         QCOMPARE(QFile::exists(file(QStringLiteral("Tessaly.pref.bak"))), told);
         if (told)
             QVERIFY(m_asked.first().explanation.contains(QStringLiteral("Tessaly.pref.bak")));
+    }
+
+    void unreadablePreferencesWithoutACopyAreNotWrittenOver()
+    {
+        const QByteArray bad = "{ \"icon\": ";
+        writeFile(QStringLiteral("Tessaly.pref"), bad);
+        setBackupCopyHook([](const QString &) { return QString(); });
+        app()->Event_Opening();
+        setBackupCopyHook({});
+        app()->Event_Closing();
+        QCOMPARE(messages(), (QStringList{QStringLiteral("The preferences could not be read."),
+                                          QStringLiteral("Could not save preferences.")}));
+        QVERIFY(m_asked.first().explanation.contains(QDir::toNativeSeparators(file(QStringLiteral("Tessaly.pref")))));
+        QCOMPARE(readFile(file(QStringLiteral("Tessaly.pref"))), bad);
     }
 
     void preferencesThatCannotBeSaved()

@@ -2,6 +2,7 @@
 #include "core/datafolder.h"
 #include "core/ledtypefile.h"
 #include "core/prefs.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
@@ -128,6 +129,7 @@ private slots:
         Services::setOpenFileHandler({});
         Services::setSaveFileHandler({});
         Services::setDarkModeOverride(std::nullopt);
+        setBackupCopyHook({});
         QFile::remove(userFile());
         QFile::remove(userFile() + QStringLiteral(".bak"));
         QDir(userFile()).removeRecursively();
@@ -499,6 +501,68 @@ private slots:
         QVERIFY(!app()->typesUnread);
         QVERIFY(QFile::exists(userFile() + QStringLiteral(".bak")));
         QFile::remove(userFile() + QStringLiteral(".bak"));
+    }
+
+    void unreadListWithoutACopyIsNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("pipe");        // in the list's place; else a file that is no list
+        QTest::addColumn<bool>("copyAtClose"); // the copy failed at start only
+        QTest::newRow("copy still fails") << false << false;
+        QTest::newRow("copy made at the second try") << false << true;
+        QTest::newRow("a pipe, never copied") << true << false;
+    }
+    void unreadListWithoutACopyIsNotWrittenOver()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(bool, copyAtClose);
+        const QByteArray garbage = "this is no LED type list <";
+        std::unique_ptr<SpecialFile> special;
+        if (pipe) {
+            special = std::make_unique<SpecialFile>(userFile(), SpecialKind::Pipe);
+            QVERIFY(special->ok());
+        } else {
+            writeFile(userFile(), garbage);
+            // The copy fails as it does for a file the user may write but not read.
+            setBackupCopyHook([](const QString &) { return QString(); });
+        }
+        app()->types.clear();
+        app()->LoadTypes();
+        QVERIFY(app()->typesUnread);
+        QCOMPARE(m_asked.size(), 1); // "Not a LEDList XML file."
+        m_asked.clear();
+
+        ledTypeEditor *w = openEditor({});
+        QVERIFY(w);
+        QTest::mouseClick(w->addBtn, Qt::LeftButton);
+        QLineEdit *ed = cellEditor();
+        QVERIFY(ed);
+        QTest::keyClicks(ed, QStringLiteral("Mine"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        if (copyAtClose)
+            setBackupCopyHook({});
+        w->close();
+
+        QCOMPARE(app()->types.size(), 1); // the commit stands for the run
+        QCOMPARE(app()->types.first().mfr, QStringLiteral("Mine"));
+        if (copyAtClose) {
+            QVERIFY(m_asked.isEmpty());
+            QCOMPARE(readFile(userFile() + QStringLiteral(".bak")), garbage);
+            QVERIFY(readFile(userFile()).contains("manufacturer=\"Mine\""));
+            QVERIFY(!app()->typesUnread);
+            return;
+        }
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, QStringLiteral("Could not save the LED type list."));
+        QVERIFY2(m_asked.first().explanation.contains(QDir::toNativeSeparators(userFile())),
+                 qPrintable(m_asked.first().explanation));
+        QVERIFY(app()->typesUnread);
+        QVERIFY(!QFile::exists(userFile() + QStringLiteral(".bak")));
+        if (pipe) {
+            QVERIFY(special->stillThere());
+            QVERIFY(!special->wasOpened());
+        } else {
+            QCOMPARE(readFile(userFile()), garbage);
+        }
     }
 
     void failingWriteSaysWhyAndCommitStands()
