@@ -33,8 +33,9 @@ bool Prefs::Load()
     QFile f(m_file);
     if (!f.exists())
         return false;
-    if (!f.open(QIODevice::ReadOnly)) {
-        keepUnreadableFile(QStringLiteral("could not be read: ") + f.errorString());
+    QString why;
+    if (!openRegularFile(f, &why)) {
+        keepUnreadableFile(QStringLiteral("could not be read: ") + why);
         return false;
     }
     const QByteArray text = f.readAll().trimmed();

@@ -282,7 +282,8 @@ bool TessalyApp::LoadTypes()
     QByteArray text;
     QString problem;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (openRegularFile(f, &why)) {
         text = f.readAll();
         if (f.error() != QFileDevice::NoError)
             problem = f.errorString();
@@ -291,7 +292,7 @@ bool TessalyApp::LoadTypes()
         text = builtInLedTypeText();
         debugLog(QStringLiteral("LED type list could not be created; using the built-in list"));
     } else {
-        problem = f.errorString();
+        problem = why;
     }
 
     LedTypeFileContent content;

@@ -34,7 +34,7 @@ const QString CannotCreate = QStringLiteral("The file could not be created!");
 std::optional<QByteArray> readWhole(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!openRegularFile(f))
         return std::nullopt;
     if (f.size() > MaxGridListFileBytes)
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/datafolder.h"
 #include "core/debuglog.h"
 #include "core/filetypes.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
@@ -213,6 +214,21 @@ void ledTypeEditor::Event_Closing()
         // until the user makes a library to put in its place.
         debugLog(QStringLiteral("LED type list not rewritten: it could not be read at start-up"));
         return;
+    }
+    if (app->typesUnread) {
+        // Written over only with a copy beside it: the copy start-up could
+        // not make is tried again now.
+        const QString path = dataFilePath(ledTypeFileName());
+        if (!mayReplaceUnreadFile(path)) {
+            debugLog(QStringLiteral("LED type list not rewritten: no copy could be made of ") + path);
+            Services::caution(QStringLiteral("Could not save the LED type list."),
+                              QStringLiteral("The file \"%1\" could not be read when the program started and no "
+                                             "copy of it could be made, so the list was not saved and the file is "
+                                             "left as it is.")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              isVisible() ? this : nullptr);
+            return;
+        }
     }
     if (ledTypeSave(true))
         app->typesUnread = false;

@@ -44,8 +44,9 @@ LedTypeRead readLedTypeFile(const QString &path)
         out.explanation = shown + QStringLiteral(": is a folder.");
         return out;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.explanation = shown + QStringLiteral(": ") + f.errorString();
+    QString why;
+    if (!openRegularFile(f, &why)) {
+        out.explanation = shown + QStringLiteral(": ") + why;
         return out;
     }
     if (f.size() > kMaxLedTypeFileBytes) {

@@ -1,8 +1,9 @@
 #include "prefs/logodrop.h"
 
+#include "core/safefile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -94,13 +95,8 @@ LogoPicture readLogoPng(const QByteArray &bytes)
 LogoPicture readLogoPngFile(const QString &path)
 {
     LogoPicture out;
-    // Only a plain file: a pipe or device named .png would block or never end.
-    if (!QFileInfo(path).isFile()) {
-        out.error = QStringLiteral("The file could not be opened.");
-        return out;
-    }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(f)) {
         out.error = QStringLiteral("The file could not be opened.");
         return out;
     }

@@ -2,9 +2,12 @@
 #include "core/debuglog.h"
 #include "core/ledtypefile.h"
 #include "core/prefs.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/tessalyapp.h"
 #include "document/window1.h"
+
+#include "specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include <stdexcept>
 
 using namespace tessaly;
+
+Q_DECLARE_METATYPE(SpecialKind)
 
 namespace {
 
@@ -116,6 +121,7 @@ private slots:
         Services::setAltKeyOverride(std::nullopt);
         TessalyApp::setTerminationHook({});
         app()->setSaveDocumentHook({});
+        setBackupCopyHook({});
         DebugLog::instance().setEnabled(false);
         setDataFolderOverride(QString());
     }
@@ -268,6 +274,44 @@ private slots:
         QVERIFY(QJsonDocument::fromJson(readFile(file(QStringLiteral("Tessaly.pref")))).isObject());
     }
 
+    void specialDataFilesAreNotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<SpecialKind>("kind");
+        QTest::addColumn<QStringList>("expectedMessages"); // at start, then at the end
+        const QStringList files = {QStringLiteral("Tessaly.pref"), QStringLiteral("LEDType.lts"),
+                                   QStringLiteral("default.ty3")};
+        const QList<QStringList> messages = {
+            {QStringLiteral("The preferences could not be read."), QStringLiteral("Could not save preferences.")},
+            {QStringLiteral("Not a LEDList XML file.")},
+            {QStringLiteral("The file could not be opened.")}};
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            for (SpecialKind kind : allSpecialKinds)
+                QTest::addRow("%s, %s", qPrintable(files.at(i)), specialKindName(kind))
+                    << files.at(i) << kind << messages.at(i);
+        }
+    }
+    void specialDataFilesAreNotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(SpecialKind, kind);
+        QFETCH(QStringList, expectedMessages);
+        QVERIFY(QDir().mkpath(folder()));
+        SpecialFile special(file(name), kind);
+        QVERIFY(special.ok());
+        app()->Event_Opening();
+        app()->Event_Closing();
+        QCOMPARE(messages(), expectedMessages);
+        if (name == QStringLiteral("Tessaly.pref")) {
+            const QString told = m_asked.first().explanation;
+            QVERIFY2(told.contains(QDir::toNativeSeparators(file(name))) && told.contains(QStringLiteral("no copy")),
+                     qPrintable(told));
+        }
+        QVERIFY(!special.wasOpened());
+        QVERIFY(special.stillThere());
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("*.bak*")}, QDir::AllEntries | QDir::System), QStringList());
+    }
+
     void unreadablePreferencesAreToldOnce_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -287,6 +331,20 @@ private slots:
         QCOMPARE(QFile::exists(file(QStringLiteral("Tessaly.pref.bak"))), told);
         if (told)
             QVERIFY(m_asked.first().explanation.contains(QStringLiteral("Tessaly.pref.bak")));
+    }
+
+    void unreadablePreferencesWithoutACopyAreNotWrittenOver()
+    {
+        const QByteArray bad = "{ \"icon\": ";
+        writeFile(QStringLiteral("Tessaly.pref"), bad);
+        setBackupCopyHook([](const QString &) { return QString(); });
+        app()->Event_Opening();
+        setBackupCopyHook({});
+        app()->Event_Closing();
+        QCOMPARE(messages(), (QStringList{QStringLiteral("The preferences could not be read."),
+                                          QStringLiteral("Could not save preferences.")}));
+        QVERIFY(m_asked.first().explanation.contains(QDir::toNativeSeparators(file(QStringLiteral("Tessaly.pref")))));
+        QCOMPARE(readFile(file(QStringLiteral("Tessaly.pref"))), bad);
     }
 
     void preferencesThatCannotBeSaved()

@@ -12,6 +12,8 @@
 #include "files/gridlistfile.h"
 #include "files/legacygridfile.h"
 
+#include "specialfiles.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,8 @@
 #include <QTest>
 
 using namespace tessaly;
+
+Q_DECLARE_METATYPE(SpecialKind)
 
 namespace {
 
@@ -565,6 +569,44 @@ private slots:
         App()->Event_DocumentOpened(path(QStringLiteral("nothere.ty2")));
         QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be opened.")});
         compareDocuments(Snapshot::of(w), saved);
+    }
+
+    void specialFilesAreNotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("handedOver"); // or chosen in the open dialog
+        QTest::addColumn<SpecialKind>("kind");
+        for (const char *name : {"show.ty3", "old.ty2"}) {
+            for (bool handedOver : {false, true}) {
+                for (SpecialKind kind : allSpecialKinds)
+                    QTest::addRow("%s %s, %s", name, handedOver ? "handed over" : "opened", specialKindName(kind))
+                        << QString::fromLatin1(name) << handedOver << kind;
+            }
+        }
+    }
+    void specialFilesAreNotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, handedOver);
+        QFETCH(SpecialKind, kind);
+        SpecialFile special(path(name), kind);
+        QVERIFY(special.ok());
+        editedDocument();
+        const Snapshot before = Snapshot::of(w);
+        if (handedOver) {
+            App()->Event_DocumentOpened(path(name));
+        } else {
+            m_openPaths << path(name);
+            if (name.endsWith(QStringLiteral(".ty3")))
+                trigger("FileOpenXML");
+            else
+                w->LoadFile(); // no menu item: its own open dialog
+            QCOMPARE(m_openPaths, QStringList()); // the dialog was asked
+        }
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be opened.")});
+        QVERIFY(!w->lastLoadOk);
+        compareDocuments(Snapshot::of(w), before);
+        QVERIFY(!special.wasOpened());
     }
 
     void legacyFile()

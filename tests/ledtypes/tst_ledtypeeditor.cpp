@@ -2,6 +2,7 @@
 #include "core/datafolder.h"
 #include "core/ledtypefile.h"
 #include "core/prefs.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/sharedcontrols.h"
 #include "core/tessalyapp.h"
@@ -9,6 +10,8 @@
 #include "ledtypes/ledtypeeditor.h"
 #include "ledtypes/ledtypelistview.h"
 #include "ledtypes/ledtypemodel.h"
+
+#include "specialfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,8 @@
 #include <QTimer>
 
 using namespace tessaly;
+
+Q_DECLARE_METATYPE(SpecialKind)
 
 namespace {
 
@@ -124,7 +129,9 @@ private slots:
         Services::setOpenFileHandler({});
         Services::setSaveFileHandler({});
         Services::setDarkModeOverride(std::nullopt);
+        setBackupCopyHook({});
         QFile::remove(userFile());
+        QFile::remove(userFile() + QStringLiteral(".bak"));
         QDir(userFile()).removeRecursively();
     }
 
@@ -496,6 +503,68 @@ private slots:
         QFile::remove(userFile() + QStringLiteral(".bak"));
     }
 
+    void unreadListWithoutACopyIsNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("pipe");        // in the list's place; else a file that is no list
+        QTest::addColumn<bool>("copyAtClose"); // the copy failed at start only
+        QTest::newRow("copy still fails") << false << false;
+        QTest::newRow("copy made at the second try") << false << true;
+        QTest::newRow("a pipe, never copied") << true << false;
+    }
+    void unreadListWithoutACopyIsNotWrittenOver()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(bool, copyAtClose);
+        const QByteArray garbage = "this is no LED type list <";
+        std::unique_ptr<SpecialFile> special;
+        if (pipe) {
+            special = std::make_unique<SpecialFile>(userFile(), SpecialKind::Pipe);
+            QVERIFY(special->ok());
+        } else {
+            writeFile(userFile(), garbage);
+            // The copy fails as it does for a file the user may write but not read.
+            setBackupCopyHook([](const QString &) { return QString(); });
+        }
+        app()->types.clear();
+        app()->LoadTypes();
+        QVERIFY(app()->typesUnread);
+        QCOMPARE(m_asked.size(), 1); // "Not a LEDList XML file."
+        m_asked.clear();
+
+        ledTypeEditor *w = openEditor({});
+        QVERIFY(w);
+        QTest::mouseClick(w->addBtn, Qt::LeftButton);
+        QLineEdit *ed = cellEditor();
+        QVERIFY(ed);
+        QTest::keyClicks(ed, QStringLiteral("Mine"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        if (copyAtClose)
+            setBackupCopyHook({});
+        w->close();
+
+        QCOMPARE(app()->types.size(), 1); // the commit stands for the run
+        QCOMPARE(app()->types.first().mfr, QStringLiteral("Mine"));
+        if (copyAtClose) {
+            QVERIFY(m_asked.isEmpty());
+            QCOMPARE(readFile(userFile() + QStringLiteral(".bak")), garbage);
+            QVERIFY(readFile(userFile()).contains("manufacturer=\"Mine\""));
+            QVERIFY(!app()->typesUnread);
+            return;
+        }
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, QStringLiteral("Could not save the LED type list."));
+        QVERIFY2(m_asked.first().explanation.contains(QDir::toNativeSeparators(userFile())),
+                 qPrintable(m_asked.first().explanation));
+        QVERIFY(app()->typesUnread);
+        QVERIFY(!QFile::exists(userFile() + QStringLiteral(".bak")));
+        if (pipe) {
+            QVERIFY(special->stillThere());
+            QVERIFY(!special->wasOpened());
+        } else {
+            QCOMPARE(readFile(userFile()), garbage);
+        }
+    }
+
     void failingWriteSaysWhyAndCommitStands()
     {
         ledTypeEditor *w = openEditor({"A"});
@@ -559,6 +628,30 @@ private slots:
         QTest::mouseClick(w->importBtn, Qt::LeftButton);
         QCOMPARE(names(w), before);
         QVERIFY(m_asked.isEmpty());
+    }
+
+    void importOfASpecialFileReadsNothing_data()
+    {
+        QTest::addColumn<SpecialKind>("kind");
+        for (SpecialKind kind : allSpecialKinds)
+            QTest::newRow(specialKindName(kind)) << kind;
+    }
+    void importOfASpecialFileReadsNothing()
+    {
+        QFETCH(SpecialKind, kind);
+        const QString path = QDir(m_dir->path()).filePath(QStringLiteral("special.lts"));
+        SpecialFile special(path, kind);
+        QVERIFY(special.ok());
+        ledTypeEditor *w = openEditor({"A", "B"});
+        QVERIFY(w);
+        Services::setOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        QTest::mouseClick(w->importBtn, Qt::LeftButton);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, QStringLiteral("The file could not be opened."));
+        QCOMPARE(m_asked.first().explanation, QDir::toNativeSeparators(path)
+                     + QStringLiteral(": It is not a plain file; a pipe or a device is never read"));
+        QCOMPARE(names(w), (QStringList{"A", "B"}));
+        QVERIFY(!special.wasOpened());
     }
 
     void exportThroughTheButton()

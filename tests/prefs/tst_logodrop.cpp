@@ -2,6 +2,8 @@
 // and the bounded PNG reader.
 #include "prefs/logodrop.h"
 
+#include "specialfiles.h"
+
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +169,11 @@ void TestLogoDrop::readsFilesOnly()
              QStringLiteral("The file could not be opened."));
     QCOMPARE(readLogoPngFile(dir.path()).error, QStringLiteral("The file could not be opened."));
     QCOMPARE(readLogoPngFile(QStringLiteral("/dev/zero")).error, QStringLiteral("The file could not be opened."));
+    SpecialFile pipe(dir.filePath(QStringLiteral("pipe.png")), SpecialKind::Pipe);
+    QVERIFY(pipe.ok());
+    QCOMPARE(readLogoPngFile(dir.filePath(QStringLiteral("pipe.png"))).error,
+             QStringLiteral("The file could not be opened."));
+    QVERIFY(!pipe.wasOpened());
 }
 
 QTEST_GUILESS_MAIN(TestLogoDrop)
