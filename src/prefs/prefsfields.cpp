@@ -12,7 +12,7 @@ namespace tessaly {
 namespace {
 
 const std::array<PrefField, 14> Fields = {{
-    {"logoIndex", "Logo Index", "icon", PrefKind::Integer, kIconRange},
+    {"logoIndex", "Logo Index", "icon", PrefKind::Integer, kIconRange, 1},
     {"AEframerate", "AE framerate", "AEframerate", PrefKind::Integer, kFrameRateRange},
     {"AEduration", "AE duration", "AEduration", PrefKind::Integer, kDurationRange},
     {"AErandom", "AE Random Colour BG", "AErandom", PrefKind::Boolean, std::nullopt},
@@ -59,7 +59,9 @@ QString prefFieldText(const PrefField &field, const QVariant &stored)
     if (field.kind != PrefKind::Integer || !field.range)
         return text;
     const qint64 value = prefNumberFromText(text);
-    return field.range->contains(value) ? text : QString::number(field.range->clamp(value));
+    if (field.range->contains(value))
+        return text;
+    return QString::number(field.outsideReadsAs ? *field.outsideReadsAs : field.range->clamp(value));
 }
 
 bool prefFieldChecked(const QVariant &stored)

@@ -23,6 +23,10 @@ struct PrefField
     const char *key;     // the preference key
     PrefKind kind;
     std::optional<PrefRange> range; // integers only
+    // What a stored number outside the range shows as, where the program does
+    // not hold such a number to the range but reads it as another value (the
+    // logo index: any index outside it draws logo 1). None: the nearest end.
+    std::optional<int> outsideReadsAs = std::nullopt;
 };
 
 // In reading and writing order: icon, AEframerate, AEduration, AErandom,
@@ -35,8 +39,8 @@ const PrefField *prefsFieldByKey(const QString &key);
 
 // What a field's text shows for a stored value: an integer's decimal digits,
 // a text as it is, nothing for a missing or empty value. A number field shows
-// a stored number outside its range as the program uses it: held to the
-// range (a hand-edited file).
+// a stored number outside its range as the program uses it (a hand-edited
+// file): held to the range, or the value it reads as (outsideReadsAs).
 QString prefFieldText(const PrefField &field, const QVariant &stored);
 // Whether a check box shows ticked for a stored value.
 bool prefFieldChecked(const QVariant &stored);

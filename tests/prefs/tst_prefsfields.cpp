@@ -1,5 +1,6 @@
 // The preferences window's table of keys and the checking of its number
 // fields.
+#include "core/pictures.h"
 #include "prefs/prefsfields.h"
 
 #include <QTest>
@@ -139,7 +140,10 @@ void TestPrefsFields::shownText_data()
     row("letters, as stored", "icon", QVariant(QStringLiteral("logo")), "logo");
     row("range edge", "maskOffset", QVariant(-32767), "-32767");
     // Outside the range: held to it, as the program reads it.
-    row("above the top", "icon", QVariant(500), "120");
+    row("above the top", "AEframerate", QVariant(5000), "999");
+    // A logo index outside the range draws logo 1, as 1 does.
+    row("logo index above the top", "icon", QVariant(500), "1");
+    row("logo index below the bottom", "icon", QVariant(-7), "1");
     row("below the bottom", "AEframerate", QVariant(-3), "0");
     row("a day and a second", "AEduration", QVariant(qint64(86401)), "86400");
     row("far below, as a double", "maskOffset", QVariant(-1e12), "-32767");
@@ -157,6 +161,13 @@ void TestPrefsFields::shownText()
     const PrefField &field = *prefsFieldByKey(key);
     QCOMPARE(prefFieldText(field, stored), text);
     QVERIFY(checkPrefText(field, text).ok); // closing stores what is shown
+    if (key == QLatin1String("icon") && stored.canConvert<int>()) {
+        // Storing what is shown keeps the logo the program draws.
+        const LogoChoice before = chooseLogo(stored.toInt());
+        const LogoChoice after = chooseLogo(text.toInt());
+        QCOMPARE(after.number, before.number);
+        QCOMPARE(after.transparency, before.transparency);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrefsFields)

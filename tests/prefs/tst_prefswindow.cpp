@@ -432,7 +432,7 @@ void TestPrefsWindow::handEditedOutOfRange_data()
     QTest::addColumn<QByteArray>("written"); // the JSON value as written by hand
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("stored");
-    QTest::newRow("logo index above") << "logoIndex" << QByteArray("500") << "120" << 120;
+    QTest::newRow("logo index above") << "logoIndex" << QByteArray("500") << "1" << 1;
     QTest::newRow("frame rate below") << "AEframerate" << QByteArray("-3") << "0" << 0;
     QTest::newRow("duration above, as text") << "AEduration" << QByteArray("\"100000\"") << "86400" << 86400;
     QTest::newRow("mask offset far below") << "maskOffset" << QByteArray("-1e12") << "-32767" << -32767;
