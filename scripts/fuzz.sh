@@ -32,7 +32,9 @@ cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=0
 export QT_QPA_PLATFORM=offscreen
-status=0
+# Every target runs, whatever an earlier one found; the failures are listed
+# at the end, and the script then exits non-zero.
+failed=()
 for t in "${targets[@]}"; do
   corpus="$dir/corpus/$t"
   mkdir -p "$corpus"
@@ -44,8 +46,14 @@ for t in "${targets[@]}"; do
   if ! (cd "$dir" && "./fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
         "corpus/$t" "${seeds[@]/#/../}") >"$log" 2>&1; then
     echo "   FAILED: see $log"
-    status=1
+    failed+=("$t")
   fi
-  grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2 | sed 's/^/   /'
+  # A run cut short by a fault has no closing lines.
+  grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$log" | tail -n 2 | sed 's/^/   /' || true
 done
-exit "$status"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Failed: ${failed[*]} (${#failed[@]} of ${#targets[@]} targets)" >&2
+  for t in "${failed[@]}"; do echo "   $dir/$t.log" >&2; done
+  exit 1
+fi
+echo "All ${#targets[@]} targets ran without a fault."

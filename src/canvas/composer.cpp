@@ -1,6 +1,7 @@
 #include "canvas/composer.h"
 
 #include "core/prefranges.h"
+#include "render/bandpainting.h"
 #include "render/paintcontext.h"
 #include "document/griddocument.h"
 

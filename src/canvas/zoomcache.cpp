@@ -1,6 +1,6 @@
 #include "canvas/zoomcache.h"
 
-#include "render/paintcontext.h" // forEachBand
+#include "render/bandpainting.h" // forEachBand
 
 #include <QPainter>
 #include <cmath>

@@ -52,6 +52,23 @@ QByteArray pictureToBase64Png(const QImage &picture)
     return png.toBase64();
 }
 
+namespace {
+
+bool tooLarge(QSize size)
+{
+    return size.width() > kMaxLogoSide || size.height() > kMaxLogoSide;
+}
+
+QString sizeRefusal(QSize size)
+{
+    return QStringLiteral("The picture is %1 x %2 pixels; a logo may be at most %3 x %3.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxLogoSide);
+}
+
+} // namespace
+
 LogoPicture readLogoPng(const QByteArray &bytes)
 {
     LogoPicture out;
@@ -62,7 +79,11 @@ LogoPicture readLogoPng(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // PNG only: where the PNG decoder gives up, the reader would otherwise
+    // look for another decoder by the content (a GIF then decodes to the
+    // size of its screen, which the size asked before decoding need not be).
     QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
@@ -70,16 +91,18 @@ LogoPicture readLogoPng(const QByteArray &bytes)
         out.error = QStringLiteral("The PNG file could not be read.");
         return out;
     }
-    if (declared.width() > kMaxLogoSide || declared.height() > kMaxLogoSide) {
-        out.error = QStringLiteral("The picture is %1 x %2 pixels; a logo may be at most %3 x %3.")
-                        .arg(declared.width())
-                        .arg(declared.height())
-                        .arg(kMaxLogoSide);
+    if (tooLarge(declared)) {
+        out.error = sizeRefusal(declared);
         return out;
     }
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) {
         out.error = QStringLiteral("The PNG file could not be read: %1").arg(reader.errorString());
+        return out;
+    }
+    // The decoded picture is held to the limit too, whatever was declared.
+    if (tooLarge(picture.size())) {
+        out.error = sizeRefusal(picture.size());
         return out;
     }
     const QByteArray base64 = pictureToBase64Png(picture);

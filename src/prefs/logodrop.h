@@ -32,8 +32,9 @@ struct LogoPicture
     bool ok() const { return error.isEmpty(); }
 };
 
-// Decodes PNG bytes (after checking the size the header declares) and
-// encodes the picture again as PNG Base64.
+// Decodes PNG bytes, and nothing but PNG, and encodes the picture again as
+// PNG Base64. The size the header declares is checked before decoding and
+// the decoded picture's size after it.
 LogoPicture readLogoPng(const QByteArray &bytes);
 // Reads the file once, refusing files beyond kMaxLogoFileBytes.
 LogoPicture readLogoPngFile(const QString &path);

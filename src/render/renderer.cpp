@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "render/busycursor.h"
 #include "render/labelcache.h"
+#include "render/bandpainting.h"
 #include "render/paintcontext.h"
 
 #include <QLoggingCategory>

@@ -51,6 +51,23 @@ QByteArray withDeclaredSize(QByteArray png, quint32 w, quint32 h)
     return png;
 }
 
+// A GIF of one 16 x 16 frame of two colours on a logical screen of
+// screenWidth x 16: a GIF decodes to the size of its screen.
+QByteArray gifOf(quint16 screenWidth)
+{
+    QByteArray gif("GIF89a");
+    gif += char(screenWidth & 0xFF);
+    gif += char(screenWidth >> 8);
+    gif += QByteArray::fromHex("1000"      // screen height 16
+                               "800000"    // a global table of two colours
+                               "000000ffffff"
+                               "2c00000000" // the frame at (0, 0),
+                               "1000100000" // 16 x 16, no table of its own
+                               "0202" "4c01" "00" // its pixels, LZW
+                               "3b");
+    return gif;
+}
+
 } // namespace
 
 class TestLogoDrop : public QObject
@@ -139,6 +156,10 @@ void TestLogoDrop::refuses_data()
         filled(8, 8, Qt::red).save(&b, "JPG");
         return out;
     }() << "The PNG file could not be read.";
+    // Only PNG is read, whatever the bytes hold: a GIF decoded anyway would
+    // be as wide as its screen, past the limit checked before decoding.
+    QTest::newRow("a GIF") << gifOf(16) << "The PNG file could not be read.";
+    QTest::newRow("a GIF wider than the limit") << gifOf(24858) << "The PNG file could not be read.";
     QTest::newRow("too wide") << withDeclaredSize(small, 4097, 8)
                               << "The picture is 4097 x 8 pixels; a logo may be at most 4096 x 4096.";
     QTest::newRow("too tall") << withDeclaredSize(small, 8, 100000)

@@ -672,6 +672,7 @@ void TestPrefsWindow::refusedDrops_data()
     QTest::newRow("text") << "notes.txt" << "Unsupported File Type text/plain";
     QTest::newRow("PNG that won't decode") << "broken.png" << "The PNG file could not be read.";
     QTest::newRow("PNG beyond 4096") << "wide.png" << "The picture is 5000 x 2 pixels; a logo may be at most 4096 x 4096.";
+    QTest::newRow("GIF named .png") << "gif.png" << "The PNG file could not be read.";
 }
 
 void TestPrefsWindow::refusedDrops()
@@ -683,6 +684,13 @@ void TestPrefsWindow::refusedDrops()
         writePng(file, filled(20, 20, Qt::red), "JPG");
     } else if (file == QLatin1String("wide.png")) {
         writePng(file, filled(5000, 2, Qt::red));
+    } else if (file == QLatin1String("gif.png")) {
+        // A GIF of a 16 x 16 frame on a screen 24858 pixels wide: decoded
+        // anyway, it would be a logo past the limit.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("474946383961" "1a611000" "800000" "000000ffffff"
+                                    "2c000000001000100000" "02024c0100" "3b"));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

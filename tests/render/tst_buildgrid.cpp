@@ -7,6 +7,7 @@
 #include "core/prefs.h"
 #include "core/services.h"
 #include "render/paintcontext.h"
+#include "render/picturememory.h"
 #include "document/window1.h"
 #include "render/busycursor.h"
 #include "renderfixture.h"

@@ -7,6 +7,7 @@
 // however many texts pass through it.
 #include "core/platform.h"
 #include "render/labelcache.h"
+#include "render/bandpainting.h"
 #include "render/paintcontext.h"
 #include "renderfixture.h"
 

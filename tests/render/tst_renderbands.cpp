@@ -4,7 +4,9 @@
 // height) and the pictures compared whole. A grid of very many tiles is
 // painted as the pass goes, with the same pixels.
 #include "core/debuglog.h"
+#include "render/bandpainting.h"
 #include "render/paintcontext.h"
+#include "render/picturememory.h"
 #include "renderfixture.h"
 
 #include <QLinearGradient>
