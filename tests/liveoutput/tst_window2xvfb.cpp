@@ -1,25 +1,15 @@
-// The live output on a real X server with two displays. The test starts its
-// own Xvfb (which picks a free display number and reports it through
-// -displayfd) and runs itself again on the xcb platform against it.
-#include <QDir>
-#include <QFile>
+// The live output on a real X server with two displays and no window
+// manager: the test starts its own Xvfb and runs itself again against it.
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 
-#include <cstdio>
-
 #include "livefixture.h"
+#include "xvfbrun.h"
 
 using namespace tessaly;
 using namespace tessaly::testing;
-
-namespace {
-const char *const ChildMark = "TESSALY_XVFB_CHILD";
-}
 
 class TestWindow2Xvfb : public QObject
 {
@@ -138,75 +128,14 @@ void TestWindow2Xvfb::cleanupTestCase()
     QVERIFY(!Window2::exists());
 }
 
-namespace {
-
-// Starts Xvfb with a 1280 x 1024 and a 1920 x 1080 display, runs this
-// program again against it and answers its exit code.
-int runUnderXvfb(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const QString xvfb = QStringLiteral(TESSALY_XVFB);
-    if (xvfb.isEmpty() || !QFile::exists(xvfb)) {
-        std::fprintf(stderr, "FAIL: Xvfb was not found when the build was configured\n");
-        return 1;
-    }
-    QTemporaryDir dir;
-    const QString numberFile = dir.filePath(QStringLiteral("display"));
-    QProcess server;
-    // The display number arrives on descriptor 3, which the shell points at a file.
-    server.setProgram(QStringLiteral("/bin/sh"));
-    server.setArguments({QStringLiteral("-c"),
-                         QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 "
-                                        "-screen 1 1920x1080x24 3>\"$1\""),
-                         xvfb, numberFile});
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start();
-    if (!server.waitForStarted(5000)) {
-        std::fprintf(stderr, "FAIL: Xvfb did not start\n");
-        return 1;
-    }
-    QString number;
-    for (int i = 0; i < 200 && number.isEmpty(); ++i) {
-        QFile f(numberFile);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray text = f.readAll();
-            if (text.endsWith('\n'))
-                number = QString::fromLatin1(text.trimmed());
-        }
-        if (number.isEmpty())
-            QThread::msleep(50);
-    }
-    int rc = 1;
-    if (number.isEmpty()) {
-        std::fprintf(stderr, "FAIL: Xvfb reported no display\n");
-    } else {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QString::fromLatin1(ChildMark), QStringLiteral("1"));
-        env.remove(QStringLiteral("XAUTHORITY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        if (child.waitForFinished(240000) && child.exitStatus() == QProcess::NormalExit)
-            rc = child.exitCode();
-        else
-            std::fprintf(stderr, "FAIL: the test under Xvfb did not finish\n");
-    }
-    server.terminate();
-    if (!server.waitForFinished(5000))
-        server.kill();
-    return rc;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty(ChildMark))
-        return runUnderXvfb(argc, argv);
+    if (!isRunUnderXvfb()) {
+        // A 1280 x 1024 and a 1920 x 1080 display, no window manager.
+        QCoreApplication app(argc, argv);
+        return runUnderXvfb(QStringLiteral(TESSALY_XVFB), {QStringLiteral("1280x1024x24"), QStringLiteral("1920x1080x24")},
+                            QString(), app.arguments().mid(1));
+    }
     TessalyApp app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestWindow2Xvfb test;
