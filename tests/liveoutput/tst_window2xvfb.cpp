@@ -19,6 +19,7 @@ private slots:
     void coversTheSecondDisplay();
     void grabShowsCanvasAndBars();
     void pausedGrabShowsTheCanvasOnly();
+    void fullScreenAndBackKeepTheSecondDisplay();
     void cleanupTestCase();
 
 private:
@@ -119,6 +120,24 @@ void TestWindow2Xvfb::pausedGrabShowsTheCanvasOnly()
     for (int y = 0; y < 1080; y += 97)
         for (int x = 0; x < 1920; x += 131)
             QCOMPARE(shot.pixelColor(x, y), canvas.pixelColor(x, y));
+}
+
+void TestWindow2Xvfb::fullScreenAndBackKeepTheSecondDisplay()
+{
+    Window2 *o = Window2::instance();
+    QScreen *second = QGuiApplication::screens().at(1);
+    o->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(o));
+    QTest::keyClick(o, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(o->isFullScreen());
+    QTRY_COMPARE(o->geometry(), second->geometry());
+    QTest::keyClick(o, Qt::Key_Escape);
+    QVERIFY(!o->isFullScreen());
+    QTest::qWait(200);
+    QCOMPARE(o->geometry(), second->geometry());
+    QCOMPARE(o->windowHandle()->screen(), second);
+    QCOMPARE(w->OutH->text(), QStringLiteral("1920"));
+    QCOMPARE(w->OutV->text(), QStringLiteral("1080"));
 }
 
 void TestWindow2Xvfb::cleanupTestCase()
