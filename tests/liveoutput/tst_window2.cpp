@@ -253,6 +253,9 @@ void TestWindow2::newCanvasShowsWhilePaused()
 {
     Window2 *o = openByButton();
     QVERIFY(o);
+    // A first frame on show before the pause (a slow first frame, as under the
+    // thread sanitizer, would otherwise leave none to compare with).
+    QTRY_VERIFY(!o->shownFrame().isNull());
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
     QTRY_VERIFY(!o->threadEnable);
