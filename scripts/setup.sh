@@ -20,6 +20,8 @@ PACKAGES=(
   nodejs
   node-acorn
   qt6-base-private-dev
+  libxcb1-dev
+  openbox
 )
 
 missing=()

@@ -1,16 +1,20 @@
 #pragma once
-// Runs a test on a real X server: the test program starts its own Xvfb (which
-// picks a free display number and reports it through -displayfd) and runs
-// itself again, on the xcb platform, against it.
+// Runs a test program again on a real X server: an Xvfb that the test starts
+// (it picks a free display number and reports it through -displayfd), with
+// openbox managing its windows when asked for. The program then runs itself
+// again on the xcb platform against it; ChildMark tells it that it is the
+// run under the server. The build passes the Xvfb program as TESSALY_XVFB
+// (tessaly_add_test ... XVFB).
 //
 //   int main(int argc, char **argv)
 //   {
-//       if (!tessaly::testing::isXvfbChild())
-//           return tessaly::testing::runUnderXvfb(argc, argv, {"-screen", "0", "1920x1080x24"});
+//       if (!tessaly::testing::isRunUnderXvfb()) {
+//           QCoreApplication app(argc, argv);
+//           return tessaly::testing::runUnderXvfb(QStringLiteral(TESSALY_XVFB), {"1920x1080x24"},
+//                                                 QString(), app.arguments().mid(1));
+//       }
 //       ... the test itself ...
 //   }
-//
-// The build passes the Xvfb program as TESSALY_XVFB (tessaly_add_test ... XVFB).
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,32 +27,43 @@
 
 namespace tessaly::testing {
 
-inline const char *const XvfbChildMark = "TESSALY_XVFB_CHILD";
+inline const char *const ChildMark = "TESSALY_XVFB_CHILD";
+// "openbox" when the run under the server has that window manager; empty
+// without one.
+inline const char *const WindowManagerMark = "TESSALY_XVFB_WM";
 
-inline bool isXvfbChild()
+inline bool isRunUnderXvfb()
 {
-    return !qEnvironmentVariableIsEmpty(XvfbChildMark);
+    return !qEnvironmentVariableIsEmpty(ChildMark);
 }
 
-// Starts Xvfb with the given screen arguments, runs this program again
-// against it and answers its exit code.
-inline int runUnderXvfb(int argc, char **argv, const QStringList &screens)
+// Starts `xvfb` with the given screens ("1280x1024x24", ...) and, when
+// `openbox` (the program's path) is not empty, that window manager on it;
+// runs this program again against the server with `arguments` and answers its
+// exit code. Fails (1) when the server or the window manager cannot be
+// started, or when the window manager quits before the run is over.
+inline int runUnderXvfb(const QString &xvfb, const QStringList &screens, const QString &openbox,
+                        const QStringList &arguments)
 {
-    QCoreApplication app(argc, argv);
-    const QString xvfb = QStringLiteral(TESSALY_XVFB);
     if (xvfb.isEmpty() || !QFile::exists(xvfb)) {
         std::fprintf(stderr, "FAIL: Xvfb was not found when the build was configured\n");
         return 1;
     }
+    if (!openbox.isEmpty() && !QFile::exists(openbox)) {
+        std::fprintf(stderr, "FAIL: openbox was not found at %s\n", qPrintable(openbox));
+        return 1;
+    }
     QTemporaryDir dir;
     const QString numberFile = dir.filePath(QStringLiteral("display"));
+    QString screenArgs;
+    for (int i = 0; i < screens.size(); ++i)
+        screenArgs += QStringLiteral(" -screen %1 %2").arg(i).arg(screens.at(i));
     QProcess server;
     // The display number arrives on descriptor 3, which the shell points at a file.
     server.setProgram(QStringLiteral("/bin/sh"));
     server.setArguments({QStringLiteral("-c"),
-                         QStringLiteral("f=$1; shift; exec \"$0\" -displayfd 3 -nolisten tcp \"$@\" 3>\"$f\""),
-                         xvfb, numberFile});
-    server.setArguments(server.arguments() + screens);
+                         QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp%1 3>\"$1\"").arg(screenArgs), xvfb,
+                         numberFile});
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start();
     if (!server.waitForStarted(5000)) {
@@ -66,28 +81,78 @@ inline int runUnderXvfb(int argc, char **argv, const QStringList &screens)
         if (number.isEmpty())
             QThread::msleep(50);
     }
-    int rc = 1;
+    const auto stopServer = [&server] {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+    };
     if (number.isEmpty()) {
         std::fprintf(stderr, "FAIL: Xvfb reported no display\n");
-    } else {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QString::fromLatin1(XvfbChildMark), QStringLiteral("1"));
-        env.remove(QStringLiteral("XAUTHORITY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        if (child.waitForFinished(240000) && child.exitStatus() == QProcess::NormalExit)
-            rc = child.exitCode();
-        else
-            std::fprintf(stderr, "FAIL: the test under Xvfb did not finish\n");
+        stopServer();
+        return 1;
     }
-    server.terminate();
-    if (!server.waitForFinished(5000))
-        server.kill();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess manager;
+    const QString managerLog = dir.filePath(QStringLiteral("openbox.log"));
+    const auto showManagerLog = [&managerLog] {
+        QFile log(managerLog);
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "%s", log.readAll().constData());
+    };
+    if (!openbox.isEmpty()) {
+        // Openbox with its defaults (an empty settings folder of its own); it
+        // runs the startup command once it manages the screen.
+        const QString ready = dir.filePath(QStringLiteral("openbox-ready"));
+        QProcessEnvironment wmEnv = env;
+        wmEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("openbox-config")));
+        manager.setProcessEnvironment(wmEnv);
+        manager.setStandardOutputFile(managerLog);
+        manager.setStandardErrorFile(managerLog);
+        manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                QStringLiteral("touch '%1'").arg(ready)});
+        if (manager.waitForStarted(5000)) {
+            for (int i = 0; i < 400 && !QFile::exists(ready) && manager.state() == QProcess::Running; ++i)
+                manager.waitForFinished(50);
+        }
+        if (!QFile::exists(ready) || manager.state() != QProcess::Running) {
+            std::fprintf(stderr, "FAIL: openbox did not start on the Xvfb\n");
+            showManagerLog();
+            manager.kill();
+            manager.waitForFinished(5000);
+            stopServer();
+            return 1;
+        }
+        env.insert(QString::fromLatin1(WindowManagerMark), QStringLiteral("openbox"));
+    }
+
+    QProcess child;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(ChildMark), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    int rc = 1;
+    if (child.waitForFinished(240000) && child.exitStatus() == QProcess::NormalExit)
+        rc = child.exitCode();
+    else
+        std::fprintf(stderr, "FAIL: the test under Xvfb did not finish\n");
+
+    if (!openbox.isEmpty()) {
+        if (manager.state() != QProcess::Running) {
+            std::fprintf(stderr, "FAIL: openbox quit during the test\n");
+            showManagerLog();
+            rc = 1;
+        }
+        manager.terminate();
+        if (!manager.waitForFinished(5000))
+            manager.kill();
+    }
+    stopServer();
     return rc;
 }
 

@@ -7,6 +7,7 @@
 #include "commands/mainmenubar.h"
 #include "core/platform.h"
 #include "core/sharedcontrols.h"
+#include "core/windowmanager.h"
 #include "document/window1.h"
 
 #include <QAction>
@@ -107,10 +108,20 @@ void Window2::fullScreenOutput()
     QScreen *screen = w->windowHandle() ? w->windowHandle()->screen() : w->screen();
     if (!screen)
         return;
-    w->setGeometry(screen->geometry());
+    // A window manager sizes the window itself and gives it back its place on
+    // leaving full screen, so the window keeps its own geometry until then:
+    // sized to the screen first, the screen would be the place it goes back
+    // to. Without one the window covers the display only when sized here
+    // (before the switch: a new geometry clears the full-screen state), and
+    // Escape puts it back.
+    if (!windowSystemDoesFullScreen(w->ensureHandle())) {
+        if (!w->isFullScreen())
+            w->m_windowedGeometry = w->geometry();
+        w->setGeometry(screen->geometry());
+    }
     w->showFullScreen();
-    // The window system may size the window later (or never without a window
-    // manager): the canvas takes the screen's size.
+    // A window manager sizes the window later: the canvas takes the screen's
+    // size.
     MenuCommands::matchCanvasToOutput(w);
     if (main->Canvas1)
         main->Canvas1->update();
@@ -227,6 +238,7 @@ void Window2::screenRemoved(QScreen *screen)
     if (isFullScreen())
         showNormal();
     setWindowState(Qt::WindowNoState);
+    m_windowedGeometry.reset();
     placeBesideMainWindow();
     // Moving to a display that is no sibling of the lost one remakes the
     // native window, and Qt leaves it hidden without marking the widget
@@ -445,8 +457,12 @@ void Window2::resetWorkerStats()
 
 bool Window2::Event_KeyDown(int key)
 {
-    if (key == Qt::Key_Escape && isFullScreen())
+    if (key == Qt::Key_Escape && isFullScreen()) {
         showNormal();
+        if (m_windowedGeometry)
+            setGeometry(*m_windowedGeometry);
+        m_windowedGeometry.reset();
+    }
     return false; // every key goes on as not handled
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include <QScreen>
 class QTimer;
@@ -97,6 +98,9 @@ private:
     QRect m_lastRefresh;
     QTimer *m_resizeSettle = nullptr;
     QPointer<QScreen> m_screen;
+    // Where Escape puts the window back when full screen was sized here (no
+    // window manager to do it).
+    std::optional<QRect> m_windowedGeometry;
     bool m_closed = false;
 };
 

@@ -367,9 +367,11 @@ void TestMenuKeys::fieldsKeepTheirEditingKeys()
 
 int main(int argc, char **argv)
 {
-    if (!testing::isXvfbChild())
-        return testing::runUnderXvfb(argc, argv,
-                                     {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+    if (!testing::isRunUnderXvfb()) {
+        QCoreApplication app(argc, argv);
+        return testing::runUnderXvfb(QStringLiteral(TESSALY_XVFB), {QStringLiteral("1920x1080x24")}, QString(),
+                                     app.arguments().mid(1));
+    }
     TessalyApp app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestMenuKeys test;

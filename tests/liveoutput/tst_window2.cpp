@@ -167,21 +167,25 @@ void TestWindow2::fullScreenAndEscape()
 {
     Window2 *o = openByButton();
     QVERIFY(o);
+    const QRect beside = o->geometry();
     o->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(o));
     QTest::keyClick(o, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(o->isFullScreen());
+    QTRY_COMPARE(o->geometry(), o->screen()->geometry());
     const QSize screen = o->screen()->geometry().size() * o->screen()->devicePixelRatio();
     QCOMPARE(w->OutH->text(), QString::number(screen.width()));
     QCOMPARE(w->OutV->text(), QString::number(screen.height()));
     QCOMPARE(w->OutCanvas.size(), screen);
     QVERIFY(!App()->newChanges);
 
-    // Other keys do nothing; Escape leaves full screen, the fields stay.
+    // Other keys do nothing; Escape leaves full screen, back to the window
+    // beside the main window; the fields stay.
     QTest::keyClick(o, Qt::Key_A);
     QVERIFY(o->isFullScreen());
     QTest::keyClick(o, Qt::Key_Escape);
     QVERIFY(!o->isFullScreen());
+    QTRY_COMPARE(o->geometry(), beside);
     QCOMPARE(w->OutH->text(), QString::number(screen.width()));
     QTest::keyClick(o, Qt::Key_Escape);
     QVERIFY(!o->isFullScreen());
@@ -249,6 +253,9 @@ void TestWindow2::newCanvasShowsWhilePaused()
 {
     Window2 *o = openByButton();
     QVERIFY(o);
+    // A first frame on show before the pause (a slow first frame, as under the
+    // thread sanitizer, would otherwise leave none to compare with).
+    QTRY_VERIFY(!o->shownFrame().isNull());
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
     QTRY_VERIFY(!o->threadEnable);

@@ -1,4 +1,5 @@
-// The live output on a real X server with two displays (xvfbrun.h).
+// The live output on a real X server with two displays and no window
+// manager: the test starts its own Xvfb and runs itself again against it.
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ private slots:
     void coversTheSecondDisplay();
     void grabShowsCanvasAndBars();
     void pausedGrabShowsTheCanvasOnly();
+    void fullScreenAndBackKeepTheSecondDisplay();
     void cleanupTestCase();
 
 private:
@@ -120,6 +122,24 @@ void TestWindow2Xvfb::pausedGrabShowsTheCanvasOnly()
             QCOMPARE(shot.pixelColor(x, y), canvas.pixelColor(x, y));
 }
 
+void TestWindow2Xvfb::fullScreenAndBackKeepTheSecondDisplay()
+{
+    Window2 *o = Window2::instance();
+    QScreen *second = QGuiApplication::screens().at(1);
+    o->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(o));
+    QTest::keyClick(o, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(o->isFullScreen());
+    QTRY_COMPARE(o->geometry(), second->geometry());
+    QTest::keyClick(o, Qt::Key_Escape);
+    QVERIFY(!o->isFullScreen());
+    QTest::qWait(200);
+    QCOMPARE(o->geometry(), second->geometry());
+    QCOMPARE(o->windowHandle()->screen(), second);
+    QCOMPARE(w->OutH->text(), QStringLiteral("1920"));
+    QCOMPARE(w->OutV->text(), QStringLiteral("1080"));
+}
+
 void TestWindow2Xvfb::cleanupTestCase()
 {
     if (Window2::exists())
@@ -129,10 +149,12 @@ void TestWindow2Xvfb::cleanupTestCase()
 
 int main(int argc, char **argv)
 {
-    if (!isXvfbChild())
-        return runUnderXvfb(argc, argv,
-                            {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                             QStringLiteral("-screen"), QStringLiteral("1"), QStringLiteral("1920x1080x24")});
+    if (!isRunUnderXvfb()) {
+        // A 1280 x 1024 and a 1920 x 1080 display, no window manager.
+        QCoreApplication app(argc, argv);
+        return runUnderXvfb(QStringLiteral(TESSALY_XVFB), {QStringLiteral("1280x1024x24"), QStringLiteral("1920x1080x24")},
+                            QString(), app.arguments().mid(1));
+    }
     TessalyApp app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestWindow2Xvfb test;
