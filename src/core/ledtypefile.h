@@ -40,6 +40,8 @@ struct LedTypeFileContent
 // the product element whatever its name, and every child element of that is
 // one LED type whatever its name. Attributes are looked up by name. The whole
 // list is built before the answer, so a caller replaces its rows in one step.
+// Read in one pass; a text that does not decode to characters or goes beyond
+// the limits of decodeXmlInput (elements 32 deep, say) is NotXml.
 LedTypeFileContent parseLedTypeList(const QByteArray &text);
 
 // A record from a row: texts as they stand, the six whole numbers read with
