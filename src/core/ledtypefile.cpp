@@ -62,6 +62,10 @@ LedTypeFileContent parseLedTypeList(const QByteArray &text)
                 productSeen = true;
                 inProduct = true;
             } else if (inProduct && depth == 3) {
+                if (out.rows.size() >= MaxLedTypes) {
+                    xml.raiseError(QStringLiteral("The list holds more than %1 LED types").arg(MaxLedTypes));
+                    break;
+                }
                 const QXmlStreamAttributes attributes = xml.attributes();
                 LedTypeRow &row = out.rows.emplaceBack();
                 for (size_t i = 0; i < names.size(); ++i)

@@ -12,6 +12,10 @@
 
 namespace tessaly {
 
+// A list with more types than this is refused as broken: makers publish a
+// few hundred, and each type is a row of the editor.
+constexpr int MaxLedTypes = 10000;
+
 // The nine attribute names in file order.
 const std::array<QString, 9> &ledTypeAttributeNames();
 
@@ -40,8 +44,9 @@ struct LedTypeFileContent
 // the product element whatever its name, and every child element of that is
 // one LED type whatever its name. Attributes are looked up by name. The whole
 // list is built before the answer, so a caller replaces its rows in one step.
-// Read in one pass; a text that does not decode to characters or goes beyond
-// the limits of decodeXmlInput (elements 32 deep, say) is NotXml.
+// Read in one pass; a text that does not decode to characters, goes beyond
+// the limits of decodeXmlInput (elements 32 deep, say) or holds more than
+// MaxLedTypes types is NotXml.
 LedTypeFileContent parseLedTypeList(const QByteArray &text);
 
 // A record from a row: texts as they stand, the six whole numbers read with

@@ -203,6 +203,7 @@ private slots:
             attributes += " a" + QByteArray::number(i) + "=\"\"";
         QTest::newRow("a type with 100,000 attributes") << wrap("    <ledType" + attributes + "/>\n")
                                                         << "more than 64 attributes";
+        QTest::newRow("100,000 types") << wrap(QByteArray("<t/>").repeated(100000)) << "more than 10000 LED types";
         QTest::newRow("an attribute-list declaration")
             << QByteArray("<!DOCTYPE ledType [<!ATTLIST ledType productName CDATA \"P\">]>"
                           "<ledType><product><ledType/></product></ledType>")
@@ -223,12 +224,13 @@ private slots:
         QVERIFY2(c.error.contains(QStringLiteral("line")), qPrintable(c.error));
     }
 
-    // Large lists of plain shape read as they always did, in one pass.
+    // Large lists of plain shape, up to the most types a list may hold, read
+    // as they always did, in one pass.
     void largePlainListsAreRead()
     {
-        const LedTypeFileContent many = parseLedTypeList(wrap(QByteArray("<t productName=\"P\"/>").repeated(100000)));
+        const LedTypeFileContent many = parseLedTypeList(wrap(QByteArray("<t productName=\"P\"/>").repeated(MaxLedTypes)));
         QVERIFY(many.ok());
-        QCOMPARE(many.rows.size(), 100000);
+        QCOMPARE(many.rows.size(), MaxLedTypes);
         QCOMPARE(many.rows.last()[1], QStringLiteral("P"));
         const QString name(1024 * 1024, QLatin1Char('x'));
         const LedTypeFileContent long_ = parseLedTypeList(wrap("<t productName=\"" + name.toLatin1() + "\"/>"));
