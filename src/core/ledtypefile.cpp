@@ -173,6 +173,14 @@ bool xmlCanHold(const QString &text)
 
 QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version, QString *error)
 {
+    if (rows.size() > MaxLedTypes) {
+        // The readers would refuse the file.
+        if (error)
+            *error = QStringLiteral("The list holds %1 types; a list holds at most %2.")
+                         .arg(rows.size())
+                         .arg(MaxLedTypes);
+        return QByteArray();
+    }
     const auto &attributeNames = ledTypeAttributeNames();
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (size_t i = 0; i < attributeNames.size(); ++i) {

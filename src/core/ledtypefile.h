@@ -58,8 +58,8 @@ LedTypeRow rowFromLedType(const ledType &type);
 // An indented list in the file format: the root carries the xml namespace
 // declaration first, then version as given (such as "2.220-1728"); one empty
 // element per row. A text that XML cannot carry (control characters, broken
-// surrogate pairs) is not written changed: the answer is then empty and error,
-// when given, says why.
+// surrogate pairs) is not written changed, and more than MaxLedTypes rows are
+// not written at all: the answer is then empty and error, when given, says why.
 QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version,
                            QString *error = nullptr);
 

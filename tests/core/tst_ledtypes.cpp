@@ -228,7 +228,8 @@ private slots:
     // as they always did, in one pass.
     void largePlainListsAreRead()
     {
-        const LedTypeFileContent many = parseLedTypeList(wrap(QByteArray("<t productName=\"P\"/>").repeated(MaxLedTypes)));
+        const LedTypeFileContent many =
+            parseLedTypeList(wrap(QByteArray("<t productName=\"P\"/>").repeated(MaxLedTypes)));
         QVERIFY(many.ok());
         QCOMPARE(many.rows.size(), MaxLedTypes);
         QCOMPARE(many.rows.last()[1], QStringLiteral("P"));
@@ -308,6 +309,19 @@ private slots:
         QVERIFY(ledTypeListText({good, bad}, QStringLiteral("v"), &error).isEmpty());
         QVERIFY(error.contains(QStringLiteral("productName")));
         QVERIFY(error.contains(QStringLiteral("type 2")));
+    }
+
+    // The writer makes no list that the readers refuse.
+    void writerRefusesMoreTypesThanAListHolds()
+    {
+        QList<LedTypeRow> rows(MaxLedTypes, LedTypeRow{"M", "P", "1", "2", "3", "4", "5", "6", "7"});
+        QString error;
+        const QByteArray full = ledTypeListText(rows, QStringLiteral("v"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(parseLedTypeList(full).rows.size(), MaxLedTypes);
+        rows.append(rows.first());
+        QVERIFY(ledTypeListText(rows, QStringLiteral("v"), &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("at most 10000")), qPrintable(error));
     }
 
     void textsAreKeptAsTheyStand()
