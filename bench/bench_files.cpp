@@ -6,8 +6,15 @@
 //       no renders;
 // each as a median of 21 runs. For the record, the whole LoadFileXml with
 // every grid rendered and the view refreshed.
-// Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench/bench_files
+// Then hostile files of 1 MiB (or the size given in bytes as the argument),
+// each read once by the LED type list reader, the grid list reader and the
+// preference reader: nesting as deep as the size allows, one element (or
+// object) with as many attributes (keys) as fit, as many sibling elements
+// (array entries) as fit, and one attribute value (text) of the whole size.
+// A reader that keeps up takes well under half a second for each.
+// Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench/bench_files [bytes]
 #include "core/datafolder.h"
+#include "core/ledtypefile.h"
 #include "core/prefs.h"
 #include "core/services.h"
 #include "core/tessalyapp.h"
@@ -38,6 +45,62 @@ double timeMs(F &&f)
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
+}
+
+// One hostile shape in the three formats, each about `bytes` long.
+struct HostileShape
+{
+    const char *name;
+    QByteArray ledTypes;
+    QByteArray gridList;
+    QByteArray prefs;
+};
+
+QByteArray repeated(const QByteArray &unit, qsizetype bytes)
+{
+    return unit.repeated(std::max<qsizetype>(1, bytes / unit.size()));
+}
+
+// n distinct attributes (or JSON keys), names in falling order so that a
+// sorted container inserts each at the front.
+QByteArray manyAttributes(qsizetype bytes, bool json)
+{
+    QByteArray out;
+    out.reserve(bytes + 32);
+    const int n = int(bytes / 10);
+    for (int i = n; i > 0; --i) {
+        if (json)
+            out += (i == n ? "\"a" : ",\"a") + QByteArray::number(i) + "\":0";
+        else
+            out += " a" + QByteArray::number(i) + "=\"\"";
+    }
+    return out;
+}
+
+std::vector<HostileShape> hostileShapes(qsizetype bytes)
+{
+    std::vector<HostileShape> shapes;
+    const qsizetype levels = bytes / 7;
+    shapes.push_back({"deep nesting",
+                      "<ledType><product>" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)
+                          + "</product></ledType>",
+                      "<gridList><canvas><grid>" + QByteArray("<a>").repeated(levels)
+                          + QByteArray("</a>").repeated(levels) + "</grid></canvas></gridList>",
+                      "{\"a\":" + QByteArray("[").repeated(levels * 3) + QByteArray("]").repeated(levels * 3) + "}"});
+    shapes.push_back({"one element, many attributes",
+                      "<ledType><product><ledType" + manyAttributes(bytes, false) + "/></product></ledType>",
+                      "<gridList><canvas" + manyAttributes(bytes, false) + "/></gridList>",
+                      "{" + manyAttributes(bytes, true) + "}"});
+    shapes.push_back({"sibling elements",
+                      "<ledType><product>" + repeated("<t/>", bytes) + "</product></ledType>",
+                      "<gridList><canvas><grid>" + repeated("<blanking/>", bytes) + "</grid></canvas></gridList>",
+                      "{\"a\":[" + repeated("0,", bytes) + "0]}"});
+    shapes.push_back({"one long attribute value",
+                      "<ledType><product><ledType manufacturer=\"" + QByteArray(bytes, 'x')
+                          + "\"/></product></ledType>",
+                      "<gridList><canvas canvasName=\"" + QByteArray(bytes, 'x') + "\"/></gridList>",
+                      "{\"canvasName\":\"" + QByteArray(bytes, 'x') + "\"}"});
+    return shapes;
 }
 
 } // namespace
@@ -108,5 +171,25 @@ int main(int argc, char **argv)
     for (int run = 0; run < 5; ++run)
         whole.push_back(timeMs([&] { w->LoadFileXml(file); }));
     std::printf("    LoadFileXml with renders     median %.2f ms (5 runs)\n", median(whole));
+
+    const qsizetype hostileBytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024 * 1024;
+    std::printf("hostile files of about %lld bytes (ms; how each reader answered)\n", qint64(hostileBytes));
+    const QString prefFile = dataFilePath(QStringLiteral("Tessaly.pref"));
+    for (const HostileShape &shape : hostileShapes(hostileBytes)) {
+        LedTypeFileContent types;
+        const double typesMs = timeMs([&] { types = parseLedTypeList(shape.ledTypes); });
+        GridListFileContent grids;
+        const double gridsMs = timeMs([&] { grids = parseGridList(shape.gridList, CanvasSettings()); });
+        QFile pf(prefFile);
+        if (!pf.open(QIODevice::WriteOnly) || pf.write(shape.prefs) != shape.prefs.size())
+            return 1;
+        pf.close();
+        Prefs prefs(QStringLiteral("Tessaly"));
+        bool prefsRead = false;
+        const double prefsMs = timeMs([&] { prefsRead = prefs.Load(); });
+        std::printf("    %-30s LED types %8.1f (%s, %lld rows)  grid list %8.1f (%s)  preferences %8.1f (%s)\n",
+                    shape.name, typesMs, types.ok() ? "read" : "refused", qint64(types.rows.size()), gridsMs,
+                    grids.ok() ? "read" : "refused", prefsMs, prefsRead ? "read" : "refused");
+    }
     return 0;
 }

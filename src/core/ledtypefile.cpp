@@ -2,8 +2,10 @@
 
 #include "core/platform.h"
 
-#include <QDomDocument>
+#include "core/xmlinput.h"
+
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -24,39 +26,84 @@ const std::array<QString, 9> &ledTypeAttributeNames()
 LedTypeFileContent parseLedTypeList(const QByteArray &text)
 {
     LedTypeFileContent out;
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(text, &message, &line, &column)) {
+    const XmlInput input = decodeXmlInput(text);
+    if (!input.ok()) {
         out.status = LedTypeFileContent::Status::NotXml;
-        out.error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        out.error = input.error;
         return out;
     }
-    // The root check looks at the first node of the document: only the XML
-    // declaration may stand before the root element.
-    QDomNode first = doc.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
-        first = first.nextSibling();
-    if (first.isNull()) {
+
+    // One pass. The first node after the XML declaration (and a document
+    // type declaration) must be the root; the rows are the elements inside
+    // the root's first element. Prefixes are part of the names, as they have
+    // always been for this list.
+    QXmlStreamReader xml(input.text);
+    xml.setNamespaceProcessing(false);
+    const auto &names = ledTypeAttributeNames();
+    bool firstSeen = false;
+    bool rootOk = false;
+    bool productSeen = false;
+    bool inProduct = false;
+    int depth = 0;
+    const auto firstNode = [&](const QString &name, bool isRoot) {
+        if (firstSeen)
+            return;
+        firstSeen = true;
+        out.rootName = name;
+        rootOk = isRoot && sameText(name, QStringLiteral("ledType"));
+    };
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1) {
+                firstNode(xml.qualifiedName().toString(), true);
+            } else if (rootOk && depth == 2 && !productSeen) {
+                productSeen = true;
+                inProduct = true;
+            } else if (inProduct && depth == 3) {
+                if (out.rows.size() >= MaxLedTypes) {
+                    xml.raiseError(QStringLiteral("The list holds more than %1 LED types").arg(MaxLedTypes));
+                    break;
+                }
+                const QXmlStreamAttributes attributes = xml.attributes();
+                LedTypeRow &row = out.rows.emplaceBack();
+                for (size_t i = 0; i < names.size(); ++i)
+                    row[i] = attributes.value(names[i]).toString();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                inProduct = false;
+            --depth;
+            break;
+        case QXmlStreamReader::Comment:
+            firstNode(QStringLiteral("#comment"), false);
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            firstNode(xml.processingInstructionTarget().toString(), false);
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError() || !firstSeen) {
         out.status = LedTypeFileContent::Status::NotXml;
+        out.error = QStringLiteral("%1 (line %2, column %3)")
+                        .arg(xml.errorString())
+                        .arg(xml.lineNumber())
+                        .arg(xml.columnNumber());
+        out.rows.clear();
+        out.rootName.clear();
         return out;
     }
-    const QDomElement root = first.toElement();
-    if (root.isNull() || !sameText(root.tagName(), QStringLiteral("ledType"))) {
+    if (!rootOk) {
         out.status = LedTypeFileContent::Status::WrongRoot;
-        out.rootName = first.nodeName();
+        out.rows.clear();
         return out;
     }
     out.status = LedTypeFileContent::Status::Ok;
-    const QDomElement product = root.firstChildElement();
-    const auto &names = ledTypeAttributeNames();
-    for (QDomElement e = product.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        LedTypeRow row;
-        for (size_t i = 0; i < names.size(); ++i)
-            row[i] = e.attribute(names[i]);
-        out.rows.append(row);
-    }
+    out.rootName.clear();
     return out;
 }
 
@@ -126,6 +173,14 @@ bool xmlCanHold(const QString &text)
 
 QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version, QString *error)
 {
+    if (rows.size() > MaxLedTypes) {
+        // The readers would refuse the file.
+        if (error)
+            *error = QStringLiteral("The list holds %1 types; a list holds at most %2.")
+                         .arg(rows.size())
+                         .arg(MaxLedTypes);
+        return QByteArray();
+    }
     const auto &attributeNames = ledTypeAttributeNames();
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (size_t i = 0; i < attributeNames.size(); ++i) {

@@ -12,6 +12,10 @@
 
 namespace tessaly {
 
+// A list with more types than this is refused as broken: makers publish a
+// few hundred, and each type is a row of the editor.
+constexpr int MaxLedTypes = 10000;
+
 // The nine attribute names in file order.
 const std::array<QString, 9> &ledTypeAttributeNames();
 
@@ -40,6 +44,9 @@ struct LedTypeFileContent
 // the product element whatever its name, and every child element of that is
 // one LED type whatever its name. Attributes are looked up by name. The whole
 // list is built before the answer, so a caller replaces its rows in one step.
+// Read in one pass; a text that does not decode to characters, goes beyond
+// the limits of decodeXmlInput (elements 32 deep, say) or holds more than
+// MaxLedTypes types is NotXml.
 LedTypeFileContent parseLedTypeList(const QByteArray &text);
 
 // A record from a row: texts as they stand, the six whole numbers read with
@@ -51,8 +58,8 @@ LedTypeRow rowFromLedType(const ledType &type);
 // An indented list in the file format: the root carries the xml namespace
 // declaration first, then version as given (such as "2.220-1728"); one empty
 // element per row. A text that XML cannot carry (control characters, broken
-// surrogate pairs) is not written changed: the answer is then empty and error,
-// when given, says why.
+// surrogate pairs) is not written changed, and more than MaxLedTypes rows are
+// not written at all: the answer is then empty and error, when given, says why.
 QByteArray ledTypeListText(const QList<LedTypeRow> &rows, const QString &version,
                            QString *error = nullptr);
 

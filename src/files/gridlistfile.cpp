@@ -1,6 +1,7 @@
 #include "files/gridlistfile.h"
 
 #include "core/platform.h"
+#include "core/xmlinput.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -172,7 +173,14 @@ GridListFileContent parseGridList(const QByteArray &bytes, const CanvasSettings 
     GridListData &data = out.data;
     data.canvas = base;
 
-    QXmlStreamReader xml(bytes);
+    const XmlInput input = decodeXmlInput(bytes);
+    if (!input.ok()) {
+        out.status = GridListFileContent::Status::NotXml;
+        out.error = input.error;
+        data = GridListData();
+        return out;
+    }
+    QXmlStreamReader xml(input.text);
     int depth = 0;
     bool rootSeen = false;
     bool rootOk = false;

@@ -58,6 +58,8 @@ struct GridListFileContent
 // child elements are canvas elements, theirs grids, theirs blanked tiles;
 // deeper elements, comments, processing instructions and text are ignored.
 // Attributes are looked up by name; a missing one reads as the empty text.
+// A text that does not decode to characters or goes beyond the limits of
+// decodeXmlInput is NotXml.
 GridListFileContent parseGridList(const QByteArray &bytes, const CanvasSettings &base);
 
 // The colour text of the file: "&h" and the 32-bit value in eight

@@ -189,6 +189,65 @@ private slots:
             QVERIFY(!c.rootName.isEmpty());
     }
 
+    // Lists that no writer makes, built to take the reader far longer than
+    // their size or to hold what cannot be written back, are not XML to it.
+    void hostileListsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const QByteArray deep = QByteArray("<a>").repeated(20000) + QByteArray("</a>").repeated(20000);
+        QTest::newRow("a type nested 20,000 deep") << wrap("    <ledType productName=\"A\">" + deep + "</ledType>\n")
+                                                   << "nested more than 32 deep";
+        QByteArray attributes;
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("a type with 100,000 attributes") << wrap("    <ledType" + attributes + "/>\n")
+                                                        << "more than 64 attributes";
+        QTest::newRow("100,000 types") << wrap(QByteArray("<t/>").repeated(100000)) << "more than 10000 LED types";
+        QTest::newRow("an attribute-list declaration")
+            << QByteArray("<!DOCTYPE ledType [<!ATTLIST ledType productName CDATA \"P\">]>"
+                          "<ledType><product><ledType/></product></ledType>")
+            << "attribute lists";
+        QTest::newRow("UTF-7 that decodes to half a surrogate pair")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><ledType><product>"
+                          "<ledType productName=\"+280-\"/></product></ledType>")
+            << "unpaired surrogate";
+    }
+    void hostileListsAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        const LedTypeFileContent c = parseLedTypeList(text);
+        QCOMPARE(c.status, LedTypeFileContent::Status::NotXml);
+        QVERIFY(c.rows.isEmpty());
+        QVERIFY2(c.error.contains(reason), qPrintable(c.error));
+        QVERIFY2(c.error.contains(QStringLiteral("line")), qPrintable(c.error));
+    }
+
+    // Large lists of plain shape, up to the most types a list may hold, read
+    // as they always did, in one pass.
+    void largePlainListsAreRead()
+    {
+        const LedTypeFileContent many =
+            parseLedTypeList(wrap(QByteArray("<t productName=\"P\"/>").repeated(MaxLedTypes)));
+        QVERIFY(many.ok());
+        QCOMPARE(many.rows.size(), MaxLedTypes);
+        QCOMPARE(many.rows.last()[1], QStringLiteral("P"));
+        const QString name(1024 * 1024, QLatin1Char('x'));
+        const LedTypeFileContent long_ = parseLedTypeList(wrap("<t productName=\"" + name.toLatin1() + "\"/>"));
+        QVERIFY(long_.ok());
+        QCOMPARE(long_.rows.first()[1], name);
+        // A list in another encoding that decodes to whole characters reads,
+        // and is written back as UTF-8 with the same texts.
+        const LedTypeFileContent utf7 = parseLedTypeList(
+            "<?xml version=\"1.0\" encoding=\"UTF-7\"?><ledType><product><ledType manufacturer=\"B+APw-hne\" "
+            "productName=\"+2D3coQ-\"/></product></ledType>");
+        QVERIFY2(utf7.ok(), qPrintable(utf7.error));
+        QCOMPARE(utf7.rows.first()[0], QStringLiteral("Bühne"));
+        QCOMPARE(utf7.rows.first()[1], QString::fromUtf16(u"\U0001F4A1"));
+        QCOMPARE(parseLedTypeList(ledTypeListText(utf7.rows, QStringLiteral("2.220-1728"))).rows, utf7.rows);
+    }
+
     // The name of what stands in the root's place, for the user's message.
     void wrongRootIsNamed()
     {
@@ -250,6 +309,19 @@ private slots:
         QVERIFY(ledTypeListText({good, bad}, QStringLiteral("v"), &error).isEmpty());
         QVERIFY(error.contains(QStringLiteral("productName")));
         QVERIFY(error.contains(QStringLiteral("type 2")));
+    }
+
+    // The writer makes no list that the readers refuse.
+    void writerRefusesMoreTypesThanAListHolds()
+    {
+        QList<LedTypeRow> rows(MaxLedTypes, LedTypeRow{"M", "P", "1", "2", "3", "4", "5", "6", "7"});
+        QString error;
+        const QByteArray full = ledTypeListText(rows, QStringLiteral("v"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(parseLedTypeList(full).rows.size(), MaxLedTypes);
+        rows.append(rows.first());
+        QVERIFY(ledTypeListText(rows, QStringLiteral("v"), &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("at most 10000")), qPrintable(error));
     }
 
     void textsAreKeptAsTheyStand()

@@ -252,6 +252,24 @@ private slots:
         QVERIFY(QFile::exists(file(QStringLiteral("LEDType.lts.bak"))));
     }
 
+    // A list built to stall the reader (140 KB nested 20,000 deep) is
+    // refused at once with the start-up message and kept like any bad list.
+    void hostileLedTypeListIsRefusedAtStart()
+    {
+        const QByteArray deep = "<ledType><product>" + QByteArray("<a>").repeated(20000)
+            + QByteArray("</a>").repeated(20000) + "</product></ledType>";
+        writeFile(QStringLiteral("LEDType.lts"), deep);
+        ledType earlier;
+        earlier.pn = QStringLiteral("kept");
+        app()->types = {earlier};
+
+        QVERIFY(app()->LoadTypes());
+        QCOMPARE(messages(), QStringList{QStringLiteral("Not a LEDList XML file.")});
+        QCOMPARE(app()->types.size(), 1);
+        QCOMPARE(app()->types.first().pn, QStringLiteral("kept"));
+        QCOMPARE(readFile(file(QStringLiteral("LEDType.lts.bak"))), deep);
+    }
+
     void badFilesSurviveAWholeRun()
     {
         const QByteArray badPrefs = "{ this is : not json";

@@ -264,6 +264,79 @@ private slots:
         QCOMPARE(d.canvas.canvasName, before.canvas.canvasName); // the document keeps them
     }
 
+    // Files built to take the reader far longer than their size, or to hold
+    // text that cannot be written back as read, are not XML to it.
+    void hostileFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QByteArray attributes;
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("a canvas with 100,000 attributes") << "<gridList><canvas" + attributes + "/></gridList>"
+                                                          << "more than 64 attributes";
+        QTest::newRow("a grid nested 20,000 deep")
+            << "<gridList><canvas><grid>" + QByteArray("<a>").repeated(20000) + QByteArray("</a>").repeated(20000)
+                   + "</grid></canvas></gridList>"
+            << "nested more than 32 deep";
+        QByteArray declarations;
+        for (int i = 0; i < 17; ++i)
+            declarations += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
+        QTest::newRow("17 namespace declarations") << "<gridList" + declarations + "><canvas/></gridList>"
+                                                   << "namespace declarations";
+        QTest::newRow("an attribute-list declaration")
+            << QByteArray("<!DOCTYPE gridList [<!ATTLIST canvas canvasName CDATA \"x\">]>"
+                          "<gridList><canvas/></gridList>")
+            << "attribute lists";
+        QTest::newRow("a parameter entity")
+            << QByteArray("<!DOCTYPE gridList [<!ENTITY % p \"<!ENTITY n 'x'>\"> %p;]><gridList><canvas "
+                          "canvasName=\"&n;\"/></gridList>")
+            << "parameter entities";
+        QTest::newRow("257 references to a declared entity")
+            << "<!DOCTYPE gridList [<!ENTITY n \"x\">]><gridList><canvas canvasName=\""
+                   + QByteArray("&n;").repeated(257) + "\"/></gridList>"
+            << "entities more than 256 times";
+        QTest::newRow("UTF-7 that decodes to half a surrogate pair")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas outH=\"+280-\"/></gridList>")
+            << "unpaired surrogate";
+    }
+    void hostileFilesAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        const GridListFileContent got = parseGridList(text, CanvasSettings());
+        QCOMPARE(got.status, GridListFileContent::Status::NotXml);
+        QVERIFY(got.data.rows.isEmpty());
+        QVERIFY2(got.error.contains(reason), qPrintable(got.error));
+    }
+
+    // A file in an encoding other than UTF-8 that decodes to whole
+    // characters reads, and is written back as UTF-8 to read the same.
+    void otherEncodingsReadBackTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("canvasName");
+        QTest::newRow("UTF-7") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas "
+                                             "canvasName=\"B+APw-hne +2D3coQ-\" outH=\"+ADI-80\"/></gridList>")
+                               << QString::fromUtf16(u"Bühne \U0001F4A1");
+        QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gridList><canvas "
+                                                  "canvasName=\"B\xfchne\" outH=\"280\"/></gridList>")
+                                    << QStringLiteral("Bühne");
+    }
+    void otherEncodingsReadBackTheSame()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, canvasName);
+        const GridListFileContent first = parseGridList(text, CanvasSettings());
+        QVERIFY2(first.ok(), qPrintable(first.error));
+        QCOMPARE(first.data.canvas.canvasName, canvasName);
+        QCOMPARE(first.data.canvas.outH, QStringLiteral("280"));
+        const QByteArray written = gridListText(first.data, Version);
+        const GridListFileContent second = parseGridList(written, CanvasSettings());
+        QVERIFY(second.ok());
+        compareData(second.data, first.data);
+    }
+
     void canvasValues_data()
     {
         QTest::addColumn<QByteArray>("attributes");

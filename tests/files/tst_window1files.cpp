@@ -454,6 +454,14 @@ private slots:
             many += "<grid/>";
         many += "</canvas></gridList>";
         QTest::newRow("too many grids") << many << QStringLiteral("XML Error.") << false;
+        QTest::newRow("UTF-7 that decodes to half a surrogate pair")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas outH=\"+280-\"/></gridList>")
+            << QStringLiteral("XML Error.") << false;
+        QByteArray crowded = "<gridList><canvas";
+        for (int i = 0; i < 100000; ++i)
+            crowded += " a" + QByteArray::number(i) + "=\"\"";
+        crowded += "/></gridList>";
+        QTest::newRow("a canvas with 100,000 attributes") << crowded << QStringLiteral("XML Error.") << false;
         QTest::newRow("a folder") << QByteArray("folder") << QStringLiteral("The file could not be opened.")
                                   << false;
     }

@@ -225,6 +225,31 @@ private slots:
         QCOMPARE(good.rows.size(), 7);
     }
 
+    // A list built to stall the reader (140 KB nested 20,000 deep) is
+    // answered at once with the readers' message for a list that does not
+    // parse, and why.
+    void hostileListMessages()
+    {
+        const QByteArray deep = "<ledType><product>" + QByteArray("<a>").repeated(20000)
+            + QByteArray("</a>").repeated(20000) + "</product></ledType>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deep.lts"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(deep);
+        f.close();
+        const LedTypeRead imported = readLedTypeFile(path);
+        QVERIFY(!imported.ok);
+        QVERIFY(imported.rows.isEmpty());
+        QCOMPARE(imported.message, QStringLiteral("XML Error."));
+        QVERIFY2(imported.explanation.contains(QStringLiteral("deep.lts")), qPrintable(imported.explanation));
+        QVERIFY2(imported.explanation.contains(QStringLiteral("nested")), qPrintable(imported.explanation));
+        const LedTypeRead downloaded = readDownloadedLedTypes(deep);
+        QVERIFY(!downloaded.ok);
+        QCOMPARE(downloaded.message, QStringLiteral("XML Error."));
+        QVERIFY2(downloaded.explanation.contains(QStringLiteral("nested")), qPrintable(downloaded.explanation));
+    }
+
     // Written whole or not at all: a folder in the file's place fails and
     // says why (tests may run as root, so permissions prove nothing).
     void writeFailsWhole()
