@@ -112,6 +112,17 @@ void TestMenuKeys::closeSecondaryWindows()
     QTRY_VERIFY(!ledTypeEditor::exists());
 }
 
+// Opens a list cell's editor with a click and a double click, as a user
+// does, and answers the editor; nullptr when none opened in the list.
+static QLineEdit *openCellEditor(QTableView *list, const QModelIndex &cell)
+{
+    const QPoint at = list->visualRect(cell).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return edit && edit->parentWidget() == list->viewport() ? edit : nullptr;
+}
+
 // Puts the caret in a field the way a user does, with a click (a double
 // click for a list cell), and answers the field.
 QLineEdit *TestMenuKeys::focusField(Field field)
@@ -130,13 +141,7 @@ QLineEdit *TestMenuKeys::focusField(Field field)
     case Field::GridCell: {
         if (!activate(w))
             return nullptr;
-        QTableView *list = w->GridsList;
-        const QPoint at = list->visualRect(w->document()->index(0, ColName)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (edit && edit->parentWidget() != list->viewport())
-            edit = nullptr;
+        edit = openCellEditor(w->GridsList, w->document()->index(0, ColName));
         break;
     }
     case Field::LedTypeCell: {
@@ -144,13 +149,7 @@ QLineEdit *TestMenuKeys::focusField(Field field)
         ledTypeEditor *editor = ledTypeEditor::instance();
         if (!QTest::qWaitForWindowExposed(editor) || !activate(editor))
             return nullptr;
-        QTableView *list = editor->LEDlist;
-        const QPoint at = list->visualRect(editor->model()->index(0, 1)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (edit && edit->parentWidget() != list->viewport())
-            edit = nullptr;
+        edit = openCellEditor(editor->LEDlist, editor->model()->index(0, 1));
         break;
     }
     }
