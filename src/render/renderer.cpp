@@ -566,22 +566,7 @@ void Pass::largeTextLabel(int shorterSide)
     if (marker >= 0)
         name.replace(marker, 2, QLatin1Char('\r'));
 
-    // Fit: the largest size of 250, 245, ... 0 at which the name is not too big.
-    double size = 250;
-    g.setTextSize(size);
-    g.setBold(true);
-    const double widthLimit = std::max(picWidth / 3, shorterSide);
-    const auto tooBig = [&] {
-        if (g.stringWidth(name) > widthLimit)
-            return true;
-        return g.stringHeight(name, shorterSide) > picHeight;
-    };
-    while (tooBig()) {
-        if (size < 1)
-            break;
-        size -= 5;
-        g.setTextSize(size);
-    }
+    g.setTextSize(largeTextSize(g, name, std::max(picWidth / 3, shorterSide), shorterSide, picHeight));
 
     const double x = picWidth / 2.0 - g.stringWidth(name) / 2;
     double y;
@@ -782,6 +767,71 @@ QString statisticsText(const GridRow &row, const QString &base, const LedTypeLis
         result += Str(power) + QStringLiteral("kW");
     }
     return result;
+}
+
+namespace {
+
+// A leading piece of line of about n characters, cut between two printable
+// ASCII characters, so that it measures no wider than the line it is cut
+// from; empty when the line is no longer or no such cut lies near n.
+QString leadingPiece(const QString &line, qsizetype n)
+{
+    if (line.size() <= n)
+        return QString();
+    const auto plain = [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; };
+    for (qsizetype k = n; k > n / 2; --k) {
+        if (plain(line.at(k - 1)) && plain(line.at(k)))
+            return line.left(k);
+    }
+    return QString();
+}
+
+} // namespace
+
+double largeTextSize(PaintContext &g, const QString &name, double widthLimit, double wrapWidth, double maxHeight)
+{
+    // A long name is too big at most sizes: that shows from its number of
+    // lines (each takes one line step at least) and from leading pieces of
+    // its first and its longest line (no wider than the lines), without
+    // measuring the whole name at every size.
+    const QStringList lines = PaintContext::splitLines(name);
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).size() > lines.at(longest).size())
+            longest = i;
+    }
+    QStringList pieces; // shortest first
+    for (const qsizetype n : {qsizetype(1) << 10, qsizetype(1) << 14, qsizetype(1) << 18}) {
+        for (const qsizetype i : {qsizetype(0), longest}) {
+            const QString piece = leadingPiece(lines.at(i), n);
+            if (!piece.isEmpty() && !pieces.contains(piece))
+                pieces.append(piece);
+        }
+    }
+    const auto tooBig = [&] {
+        if (g.textSize() > 0) {
+            if (double(lines.size()) * g.lineStep() > maxHeight)
+                return true;
+            for (const QString &piece : pieces) {
+                if (g.stringWidth(piece) > widthLimit)
+                    return true;
+            }
+        }
+        if (g.stringWidth(name) > widthLimit)
+            return true;
+        return g.stringHeight(name, wrapWidth) > maxHeight;
+    };
+    // The largest size of 250, 245, ... 0 at which the name is not too big.
+    double size = 250;
+    g.setTextSize(size);
+    g.setBold(true);
+    while (tooBig()) {
+        if (size < 1)
+            break;
+        size -= 5;
+        g.setTextSize(size);
+    }
+    return size;
 }
 
 double baseTextSize(int tileX, int tileY)
