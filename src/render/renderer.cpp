@@ -241,12 +241,12 @@ void Pass::tileLoop()
         return ((half == Side::First && i == 1) || (half == Side::Last && double(i) == count)) ? idiv(tile, 2) : tile;
     };
     qint64 areaRight = 0, areaBottom = 0;
+    for (qint64 c = 1; double(c) <= cols; ++c)
+        areaRight += side(c, cols, halfCol, tileX);
+    for (qint64 r = 1; double(r) <= rows; ++r)
+        areaBottom += side(r, rows, halfRow, tileY);
     bool opaqueFills = false;
     if (ids) {
-        for (qint64 c = 1; double(c) <= cols; ++c)
-            areaRight += side(c, cols, halfCol, tileX);
-        for (qint64 r = 1; double(r) <= rows; ++r)
-            areaBottom += side(r, rows, halfRow, tileY);
         opaqueFills = PaintContext::shortcuts() && !gradient && g.transparency() == 0;
         if (overrideFill && !flag)
             opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
@@ -303,7 +303,7 @@ void Pass::tileLoop()
     std::vector<qint64> colX, rowY;
     std::vector<int> colW;
     std::vector<double> ahead; // BlockRows x colCount baselines
-    qint64 aheadFirstRow = 0;
+    qint64 aheadFirstRow = -BlockRows; // none measured yet
     if (measureAhead) {
         colX.resize(size_t(colCount));
         colW.resize(size_t(colCount));
@@ -348,13 +348,89 @@ void Pass::tileLoop()
         aheadFirstRow = firstRow;
     };
 
+    // Rows of tiles that look alike. A row whose tiles start from the same
+    // fill and edge colours, in the same drawing colour, and are as high as
+    // those of a row drawn before, comes out as that row did where nothing
+    // under it shows (opaque fills over the picture's whole width, or
+    // nothing under any row but what lies under every row) and none of its
+    // tile IDs shows: such a row is copied from the first row drawn like it.
+    const bool vSweep = is("Full V Colour sweep");
+    bool opaqueTiles = !gradient && g.transparency() == 0 && (!overrideFill || flag || overrideCol.rgba64().isOpaque());
+    for (const QColor &colour : tileColours)
+        opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
+    const bool standAlone = opaqueTiles && wholeWidth;
+    const bool rowCopies = PaintContext::shortcuts() && !logging() && (standAlone || !(ids || vSweep));
+    // Whether no ID of row r (at y, h high) shows: each lies under the
+    // tiles after it as idBaseline finds, already at the fewest lines any of
+    // the row's IDs can take. Tiles narrower than two of the characters
+    // IDs are written in take a line per character, so as many as the
+    // shortest ID of the row has (the first column's: later columns count
+    // higher); otherwise one line at least.
+    const QLatin1String idCharacters(idStyle == IdColumnLetters || idStyle == IdRowLetters
+                                         ? "0123456789,.e+-ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         : "0123456789,.e+-");
+    std::map<std::pair<int, int>, bool> charPerLine; // by tile width and height
+    const auto idsHiddenInRow = [&](qint64 r, qint64 y, int h) {
+        if (!(opaqueFills && wholeHeight && wholeWidth))
+            return false;
+        const double size = g.textSize();
+        const bool lengthKnown = idStyle != IdSequential || cols == std::floor(cols);
+        const qint64 shortest = lengthKnown ? tileLabel(idStyle, r, 1, cols).size() + (prefix ? prefixText.size() : 0) : 1;
+        bool hidden = true;
+        for (const int cw : {tileX, halfCol == Side::None ? tileX : idiv(tileX, 2)}) {
+            g.setTextSize(tileIdTextSize(cols, picWidth, cw, h));
+            auto known = charPerLine.find({cw, h});
+            if (known == charPerLine.end())
+                known = charPerLine.emplace(std::make_pair(cw, h), g.oneCharacterPerLine(idCharacters, cw)).first;
+            const qint64 lines = known->second && shortest > 1 ? shortest : 1;
+            const double top = double(y + (r == 1 ? inset : 1));
+            hidden = hidden && coveredLater(g, top + double(lines) * g.lineStep(), y + h, Covered);
+        }
+        g.setTextSize(size);
+        return hidden;
+    };
+    struct DrawnRow
+    {
+        qint64 y;
+        QColor colour; // the drawing colour and text size the row left
+        double textSize;
+    };
+    using RowLook = std::tuple<int, int, int, int, quint64>;
+    std::map<RowLook, DrawnRow> drawnRows;
+
     qint64 x = 0, y = 0;
     int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
     int w = tileX, h = tileY;
+    const auto nextRow = [&] {
+        if (!grayV) {
+            ++rowEdgeIndex;
+            ++rowFillIndex;
+        }
+        if (rowEdgeIndex > edgeColours.size() - 2)
+            rowEdgeIndex = 1;
+        edgeIndex = rowEdgeIndex;
+        if (rowFillIndex > tileColours.size() - 2)
+            rowFillIndex = 1;
+        fillIndex = rowFillIndex;
+        x = 0;
+        y += h;
+    };
     for (qint64 r = 1; double(r) <= rows; ++r) {
         h = ((halfRow == Side::First && r == 1) || (halfRow == Side::Last && double(r) == rows)) ? idiv(tileY, 2)
                                                                                                : tileY;
-        if (measureAhead && (r - 1) % BlockRows == 0)
+        const bool copyable = rowCopies && (!ids || idsHiddenInRow(r, y, h));
+        const RowLook look{rowFillIndex, rowEdgeIndex, h, flag && double(r) <= rows / 2 ? 1 : 0,
+                           quint64(g.colour().rgba64())};
+        if (copyable) {
+            const auto drawn = drawnRows.find(look);
+            if (drawn != drawnRows.end() && g.copyRows(int(drawn->second.y), int(y), h)) {
+                g.setColour(drawn->second.colour);
+                g.setTextSize(drawn->second.textSize);
+                nextRow();
+                continue;
+            }
+        }
+        if (measureAhead && (r < aheadFirstRow || r >= aheadFirstRow + BlockRows))
             measureBlock(r, y);
         for (qint64 c = 1; double(c) <= cols; ++c) {
             w = ((halfCol == Side::First && c == 1) || (halfCol == Side::Last && double(c) == cols))
@@ -445,19 +521,9 @@ void Pass::tileLoop()
             if (fillIndex > tileColours.size() - 2)
                 fillIndex = 1;
         }
-        // Row step.
-        if (!grayV) {
-            ++rowEdgeIndex;
-            ++rowFillIndex;
-        }
-        if (rowEdgeIndex > edgeColours.size() - 2)
-            rowEdgeIndex = 1;
-        edgeIndex = rowEdgeIndex;
-        if (rowFillIndex > tileColours.size() - 2)
-            rowFillIndex = 1;
-        fillIndex = rowFillIndex;
-        x = 0;
-        y += h;
+        if (copyable)
+            drawnRows.emplace(look, DrawnRow{y, g.colour(), g.textSize()});
+        nextRow();
     }
     lastW = w;
     lastH = h;
