@@ -779,23 +779,21 @@ int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph
         [&fm](QChar ch) { return fm.horizontalAdvance(ch); });
 }
 
-bool PaintContext::oneCharacterPerLine(QLatin1String characters, double wrapWidth)
+double PaintContext::characterAdvances(QLatin1String characters, std::array<double, 128> *advances)
 {
-    if (m_textSize <= 0 || !(wrapWidth > 0) || characters.isEmpty())
-        return false;
-    // A text of n such characters is at least as wide as its narrowest
-    // character plus n - 1 times that less the most any pair is kerned, so
-    // wider than the wrap width when two are; and each pair's advances add
-    // up to more than the wrap width, so that it breaks after each.
-    double narrowest = std::numeric_limits<double>::infinity();
-    for (const QChar ch : characters)
-        narrowest = std::min(narrowest, charAdvance(ch));
+    advances->fill(std::numeric_limits<double>::quiet_NaN());
+    if (m_textSize <= 0)
+        return 0;
+    for (const QChar ch : characters) {
+        if (ch.unicode() < 128)
+            (*advances)[ch.unicode()] = charAdvance(ch);
+    }
     double slack = 0;
     for (const QChar a : characters) {
         for (const QChar b : characters)
             slack = std::max(slack, std::abs(advance(QString(a) + b) - charAdvance(a) - charAdvance(b)));
     }
-    return narrowest >= slack && 2 * narrowest - slack > wrapWidth + 1.0 / 16;
+    return slack;
 }
 
 int PaintContext::lineCount(const QString &text, double wrapWidth)

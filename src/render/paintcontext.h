@@ -176,10 +176,12 @@ public:
     // up to whole pixels.
     double lineStep();
 
-    // Whether every text of two or more of characters (a line without
-    // blanks), wrapped at wrapWidth in the current font, takes one line per
-    // character: no two of them fit side by side, however the font kerns them.
-    bool oneCharacterPerLine(QLatin1String characters, double wrapWidth);
+    // The advances of characters one by one in the current font, as a word
+    // wider than the wrap width is broken between them (NaN for any other
+    // character), and the most the font kerns or shapes a pair of them: a
+    // text of them is no narrower than the sum of its characters' advances
+    // less that much for each pair.
+    double characterAdvances(QLatin1String characters, std::array<double, 128> *advances);
 
     // The same measuring rule for text in any font (the composition's labels
     // measure with it too): fm measures the font.

@@ -360,29 +360,88 @@ void Pass::tileLoop()
         opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
     const bool standAlone = opaqueTiles && wholeWidth;
     const bool rowCopies = PaintContext::shortcuts() && !logging() && (standAlone || !(ids || vSweep));
+    // The fewest lines any ID of row r takes wrapped at cw in the current
+    // ID font, from the advances of the characters IDs are written in:
+    // every ID of n characters (n at least as many as the row's shortest,
+    // the first column's: later columns count higher) is wider than the wrap
+    // width however kerned, so it breaks between characters; where no two
+    // characters fit side by side, each takes a line; otherwise a line of
+    // two or more is no wider than the wrap width, which the sum of the
+    // advances of the row's narrowest possible ID fills so many times.
+    struct IdWidths
+    {
+        std::array<double, 128> advance;
+        double slack = 0, narrowest = 0, widest = 0, digit = 0, letter = 0;
+    };
+    const bool letterIds = idStyle == IdColumnLetters || idStyle == IdRowLetters;
+    const QLatin1String idCharacters(letterIds ? "0123456789,.e+-ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789,.e+-");
+    std::map<std::pair<int, int>, IdWidths> idWidths; // by tile width and height, in their ID size
+    const auto widthsFor = [&](int cw, int rh) -> const IdWidths & {
+        auto known = idWidths.find({cw, rh});
+        if (known != idWidths.end())
+            return known->second;
+        IdWidths f;
+        f.slack = g.characterAdvances(idCharacters, &f.advance);
+        const auto least = [&](QLatin1String chars) {
+            double m = std::numeric_limits<double>::infinity();
+            for (const QChar ch : chars)
+                m = std::min(m, f.advance[ch.unicode()]);
+            return m;
+        };
+        f.narrowest = least(idCharacters);
+        f.digit = least(QLatin1String("0123456789"));
+        f.letter = letterIds ? least(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) : 0;
+        f.widest = 0;
+        for (const QChar ch : idCharacters)
+            f.widest = std::max(f.widest, f.advance[ch.unicode()]);
+        return idWidths.emplace(std::make_pair(cw, rh), f).first->second;
+    };
+    const auto fewestIdLines = [&](const IdWidths &f, qint64 r, int cw) -> qint64 {
+        const auto sum = [&](const QString &text) {
+            double s = 0;
+            for (const QChar ch : text)
+                s += ch.unicode() < 128 ? f.advance[ch.unicode()] : std::numeric_limits<double>::quiet_NaN();
+            return s;
+        };
+        const bool wholeCols = cols == std::floor(cols);
+        if (cw <= 0 || (idStyle == IdSequential && !wholeCols))
+            return 1;
+        const qint64 shortest = tileLabel(idStyle, r, 1, cols).size() + (prefix ? prefixText.size() : 0);
+        const double fuzz = 1.0 / 16;
+        if (shortest < 2 || !(f.narrowest >= f.slack)
+            || !(double(shortest) * (f.narrowest - f.slack) + f.slack > cw + fuzz))
+            return 1;
+        if (2 * f.narrowest > cw + fuzz)
+            return shortest;
+        const double fixed = (prefix ? sum(prefixText) : 0) + f.advance[','];
+        double narrowestId;
+        switch (idStyle) {
+        case IdColumnLetters:
+            narrowestId = fixed + f.letter + sum(Str(r));
+            break;
+        case IdRowLetters:
+            narrowestId = fixed + f.digit + sum(idLetters(r));
+            break;
+        case IdSequential:
+            narrowestId = (prefix ? sum(prefixText) : 0) + double(tileLabel(idStyle, r, 1, cols).size()) * f.digit;
+            break;
+        default:
+            narrowestId = fixed + f.digit + sum(Str(r));
+            break;
+        }
+        const double lines = std::ceil(narrowestId / std::max(double(cw), f.widest) - 1e-6);
+        return std::isfinite(lines) && lines > 1 ? qint64(lines) : 1;
+    };
     // Whether no ID of row r (at y, h high) shows: each lies under the
-    // tiles after it as idBaseline finds, already at the fewest lines any of
-    // the row's IDs can take. Tiles narrower than two of the characters
-    // IDs are written in take a line per character, so as many as the
-    // shortest ID of the row has (the first column's: later columns count
-    // higher); otherwise one line at least.
-    const QLatin1String idCharacters(idStyle == IdColumnLetters || idStyle == IdRowLetters
-                                         ? "0123456789,.e+-ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                         : "0123456789,.e+-");
-    std::map<std::pair<int, int>, bool> charPerLine; // by tile width and height
+    // tiles after it as idBaseline finds, already at its fewest lines.
     const auto idsHiddenInRow = [&](qint64 r, qint64 y, int h) {
         if (!(opaqueFills && wholeHeight && wholeWidth))
             return false;
         const double size = g.textSize();
-        const bool lengthKnown = idStyle != IdSequential || cols == std::floor(cols);
-        const qint64 shortest = lengthKnown ? tileLabel(idStyle, r, 1, cols).size() + (prefix ? prefixText.size() : 0) : 1;
         bool hidden = true;
         for (const int cw : {tileX, halfCol == Side::None ? tileX : idiv(tileX, 2)}) {
             g.setTextSize(tileIdTextSize(cols, picWidth, cw, h));
-            auto known = charPerLine.find({cw, h});
-            if (known == charPerLine.end())
-                known = charPerLine.emplace(std::make_pair(cw, h), g.oneCharacterPerLine(idCharacters, cw)).first;
-            const qint64 lines = known->second && shortest > 1 ? shortest : 1;
+            const qint64 lines = fewestIdLines(widthsFor(cw, h), r, cw);
             const double top = double(y + (r == 1 ? inset : 1));
             hidden = hidden && coveredLater(g, top + double(lines) * g.lineStep(), y + h, Covered);
         }

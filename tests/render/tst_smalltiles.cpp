@@ -122,7 +122,8 @@ private slots:
         }
         // Tile ID styles, grid numbers, margins.
         for (const int tile : {1, 3, 4, 10}) {
-            const QString cols = QString::number(150 / tile), rows = QString::number(60 / tile);
+            // IDs of three digits and more in the rows of the larger tiles.
+            const QString cols = QString::number(150 / tile), rows = QString::number(tile == 10 ? 130 : 60 / tile);
             for (const int style : {int(IdRowCol), int(IdColRow), int(IdColumnLetters), int(IdRowLetters), int(IdSequential), 7}) {
                 RenderInputs in = fillsOnly(tile, tile, cols, rows, QStringLiteral("25% Colour"));
                 in.row.setCheck(ColIDs, true);
@@ -140,6 +141,12 @@ private slots:
                 in.brCursor = margin == 2; // the logo measured in the text size the tiles leave
                 QTest::addRow("%d px, margin %d", tile, margin) << in;
             }
+        }
+        for (const char *background : {"25% Colour", "Black/White", "Freedom Flag"}) {
+            QTest::addRow("10 px, 130 rows, %s, every box", background)
+                << everyBox(10, 10, QStringLiteral("12"), QStringLiteral("130"), QLatin1String(background));
+            QTest::addRow("6x9 px, 12.5 x 150.5, %s, every box", background)
+                << everyBox(6, 9, QStringLiteral("12.5"), QStringLiteral("150.5"), QLatin1String(background));
         }
         // Odd sizes: half tiles on every side, tiles not square, fewer than
         // three columns, offsets.
