@@ -11,17 +11,6 @@ using namespace tessaly::testing;
 
 namespace {
 
-ledType panel(const QString &pn, int mm, int watts, double kg)
-{
-    ledType t;
-    t.pn = pn;
-    t.hSize = mm;
-    t.vSize = mm;
-    t.pwr = watts;
-    t.weight = kg;
-    return t;
-}
-
 GridRow statsRow(const QString &cols, const QString &rows, const QString &type = "P3", bool stats = true)
 {
     GridRow r;

@@ -15,28 +15,11 @@ Q_DECLARE_METATYPE(tessaly::RenderInputs)
 
 namespace {
 
-// Every box but the gradient, the name in large text, as the benchmark's grids.
-RenderInputs everyBox(int tileX, int tileY, const QString &cols, const QString &rows,
+// Every box on, the name "Tiny".
+RenderInputs tinyGrid(int tileX, int tileY, const QString &cols, const QString &rows,
                       const QString &background = QStringLiteral("25% Colour"))
 {
-    RenderInputs in = grid(tileX, tileY, cols, rows, background);
-    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-        in.row.setCheck(c, c != ColGrad);
-    in.row.text[ColName] = QStringLiteral("Tiny");
-    in.row.type = QStringLiteral("P2.6");
-    ledType t;
-    t.pn = QStringLiteral("P2.6");
-    t.hSize = 500;
-    t.vSize = 500;
-    t.pwr = 190;
-    t.weight = 7.5;
-    in.types = {t};
-    in.canvas.largeText = true;
-    in.canvas.dropShadow = true;
-    in.logo = solidPicture(40, 20, QColor(30, 140, 220));
-    in.colorbars = testBars();
-    in.blank = {{0, 2, 3, true}};
-    return in;
+    return testing::everyBox(tileX, tileY, cols, rows, QStringLiteral("Tiny"), background);
 }
 
 RenderInputs fillsOnly(int tileX, int tileY, const QString &cols, const QString &rows, const QString &background)
@@ -44,20 +27,6 @@ RenderInputs fillsOnly(int tileX, int tileY, const QString &cols, const QString 
     RenderInputs in = grid(tileX, tileY, cols, rows, background);
     in.row.text[ColName] = QStringLiteral("Tiny");
     return in;
-}
-
-QString firstDifference(const QImage &tileByTile, const QImage &picture)
-{
-    if (tileByTile.size() != picture.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (tileByTile.pixel(x, y) != picture.pixel(x, y))
-                return QStringLiteral("pixel (%1,%2) is %3, drawn tile by tile %4")
-                    .arg(x).arg(y).arg(px(picture, x, y), px(tileByTile, x, y));
-        }
-    }
-    return QString();
 }
 
 struct ShortcutsOn
@@ -87,16 +56,16 @@ private slots:
                 QTest::addRow("%d px, %s, fills only", tile, background)
                     << fillsOnly(tile, tile, cols, rows, QLatin1String(background));
                 QTest::addRow("%d px, %s, every box", tile, background)
-                    << everyBox(tile, tile, cols, rows, QLatin1String(background));
+                    << tinyGrid(tile, tile, cols, rows, QLatin1String(background));
             }
         }
         // Colours seen through: a custom list with alpha, and gradient tiles.
         for (const int tile : {1, 2, 4, 10}) {
             const QString cols = QString::number(100 / tile), rows = QString::number(80 / tile);
-            RenderInputs in = everyBox(tile, tile, cols, rows, QStringLiteral("Custom Colour"));
+            RenderInputs in = tinyGrid(tile, tile, cols, rows, QStringLiteral("Custom Colour"));
             in.customColour = QStringLiteral("#1B8F8B80,#6BD83500,#2F3E92FF,#FFFFFF00");
             QTest::addRow("%d px, custom colours with alpha", tile) << in;
-            in = everyBox(tile, tile, cols, rows, QStringLiteral("Rainbow"));
+            in = tinyGrid(tile, tile, cols, rows, QStringLiteral("Rainbow"));
             in.row.setCheck(ColGrad, true);
             QTest::addRow("%d px, gradient tiles", tile) << in;
             in.gradStartCol = QColor(20, 200, 90);
@@ -130,13 +99,13 @@ private slots:
                 in.canvas.tileIdStyle = style;
                 QTest::addRow("%d px, ID style %d", tile, style) << in;
             }
-            RenderInputs in = everyBox(tile, tile, cols, rows);
+            RenderInputs in = tinyGrid(tile, tile, cols, rows);
             in.canvas.gridNumbers = true;
             in.canvasView = true;
             in.rowIndex = 123;
             QTest::addRow("%d px, grid numbers", tile) << in;
             for (const int margin : {0, 2, 5}) {
-                in = everyBox(tile, tile, cols, rows);
+                in = tinyGrid(tile, tile, cols, rows);
                 in.defRasterSize = margin;
                 in.brCursor = margin == 2; // the logo measured in the text size the tiles leave
                 QTest::addRow("%d px, margin %d", tile, margin) << in;
@@ -144,9 +113,9 @@ private slots:
         }
         for (const char *background : {"25% Colour", "Black/White", "Freedom Flag"}) {
             QTest::addRow("10 px, 130 rows, %s, every box", background)
-                << everyBox(10, 10, QStringLiteral("12"), QStringLiteral("130"), QLatin1String(background));
+                << tinyGrid(10, 10, QStringLiteral("12"), QStringLiteral("130"), QLatin1String(background));
             QTest::addRow("6x9 px, 12.5 x 150.5, %s, every box", background)
-                << everyBox(6, 9, QStringLiteral("12.5"), QStringLiteral("150.5"), QLatin1String(background));
+                << tinyGrid(6, 9, QStringLiteral("12.5"), QStringLiteral("150.5"), QLatin1String(background));
         }
         // Odd sizes: half tiles on every side, tiles not square, fewer than
         // three columns, offsets.
@@ -160,7 +129,7 @@ private slots:
         for (const auto &o : odd) {
             for (const bool col : {false, true}) {
                 for (const bool pos : {false, true}) {
-                    RenderInputs in = everyBox(o.tileX, o.tileY, QLatin1String(o.cols), QLatin1String(o.rows),
+                    RenderInputs in = tinyGrid(o.tileX, o.tileY, QLatin1String(o.cols), QLatin1String(o.rows),
                                                QStringLiteral("Full CMY"));
                     in.halfTileCol = col;
                     in.halfTilePos = pos;
@@ -178,7 +147,7 @@ private slots:
         }
         // The live colour override on the selected grid.
         for (const int tile : {1, 4}) {
-            RenderInputs in = everyBox(tile, tile, QString::number(64 / tile), QString::number(48 / tile));
+            RenderInputs in = tinyGrid(tile, tile, QString::number(64 / tile), QString::number(48 / tile));
             in.bgOveride = QStringLiteral("Magenta");
             in.selectedRow = 0;
             in.win2Open = true;
@@ -189,11 +158,11 @@ private slots:
         // A picture painted as the pass goes, of more tiles than a recording
         // holds, and one painted in bands.
         {
-            RenderInputs in = everyBox(1, 1, "520", "520");
+            RenderInputs in = tinyGrid(1, 1, "520", "520");
             QTest::newRow("1 px, 520 x 520, every box") << in;
-            in = everyBox(2, 2, "300", "300", QStringLiteral("Transparent"));
+            in = tinyGrid(2, 2, "300", "300", QStringLiteral("Transparent"));
             QTest::newRow("2 px, 300 x 300, transparent, every box") << in;
-            in = everyBox(4, 4, "150", "140", QStringLiteral("Full V Colour sweep"));
+            in = tinyGrid(4, 4, "150", "140", QStringLiteral("Full V Colour sweep"));
             in.painting = RenderInputs::Painting::Bands;
             QTest::newRow("4 px, in bands, V sweep") << in;
         }
@@ -209,7 +178,7 @@ private slots:
             PaintContext::setShortcuts(true);
             const RenderResult result = renderGrid(in);
             QCOMPARE(result.outcome, tileByTile.outcome);
-            const QString diff = firstDifference(tileByTile.picture, result.picture);
+            const QString diff = firstDifference(tileByTile.picture, result.picture, QStringLiteral("drawn tile by tile"));
             if (!diff.isEmpty())
                 QFAIL(qPrintable(diff));
             QCOMPARE(result.logoRect, tileByTile.logoRect);
