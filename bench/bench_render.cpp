@@ -11,6 +11,10 @@
 //   bench_render --png <folder>   writes sample renders as PNG files to look at
 //   bench_render --largest        renders the largest pictures (over 2 GiB each,
 //                                 some 4.3 GB of memory) once each, both ways
+//   bench_render --tiny-tiles [runs]  16000 x 16000 grids of 1, 4 and 10 px tiles,
+//                                 fills only and every overlay (default 1 run;
+//                                 one 1 GB picture at a time)
+//   bench_render --long-name [runs]   a grid named with 1 MB of text in large text
 //
 // Each timed grid is also rendered with the pass's shortcuts off (texts laid
 // out where they are used, every tile ID drawn), the way the pass worked
@@ -301,6 +305,84 @@ int worstCases(int runs)
     return 0;
 }
 
+// The median of runs warm fills of a picture of size (filled once before).
+// The picture is let go before the caller renders, so that the run holds one
+// picture of this size at a time.
+double warmFillMs(QSize size, int runs)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    std::vector<double> times;
+    for (int i = 0; i < std::max(runs, 3); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        picture.fill(i % 2 ? Qt::black : Qt::white);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return medianMs(times);
+}
+
+double passMs(const RenderInputs &in, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const RenderResult r = renderGrid(in);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (r.outcome != RenderResult::Outcome::Rendered)
+            std::printf("  (not rendered)\n");
+    }
+    return medianMs(times);
+}
+
+// Grids of very many small tiles: a pass should cost about what its pixels
+// cost, not what its tiles would one by one.
+int tinyTiles(int runs)
+{
+    QTextStream out(stdout);
+    out << "16000x16000 grids of small tiles, median of " << runs << " runs, against a warm fill of the picture\n";
+    out.flush();
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
+    int number = 0;
+    for (const int tile : {1, 4, 10}) {
+        for (const bool overlays : {false, true}) {
+            if (only > 0 && ++number != only)
+                continue;
+            RenderInputs in = everyOption(tile, tile, 16000 / tile, 16000 / tile, QStringLiteral("Tiny tiles"));
+            if (!overlays) {
+                for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+                    in.row.setCheck(c, false);
+            }
+            const QSize size(16000, 16000);
+            const double fill = warmFillMs(size, 5);
+            const double pass = passMs(in, runs);
+            out << QString::asprintf("%5d px tiles, %-14s pass %10.1f ms  warm fill %7.1f ms  x%7.1f\n", tile,
+                                     overlays ? "every overlay" : "fills only", pass, fill, pass / fill);
+            out.flush();
+        }
+    }
+    return 0;
+}
+
+// A grid named with 1 MB of text, in large text: the fit of the name's size.
+int longName(int runs)
+{
+    QString name;
+    const QString word = QStringLiteral("Wall ");
+    while (name.size() < 1 << 20)
+        name += word;
+    name.truncate(1 << 20);
+    RenderInputs in = everyOption(84, 84, 1920.0 / 84, 1080.0 / 84, name);
+    in.canvas.largeText = true;
+    const double pass = passMs(in, runs);
+    const double fill = warmFillMs(QSize(1920, 1080), 9);
+    QTextStream out(stdout);
+    out << QString::asprintf("1920x1080, 84 px tiles, 1 MB name in large text: pass %9.1f ms  warm fill %6.2f ms  x%8.1f (median of %d runs)\n",
+                             pass, fill, pass / fill, runs);
+    return 0;
+}
+
 // One pass's marginal time, counted as FFmpeg's frames are: 101 passes less
 // 1, over 100, so that the first pass (fonts loaded, threads started) does
 // not count. Prints milliseconds.
@@ -332,6 +414,10 @@ int main(int argc, char **argv)
         return writePngs(args.at(2));
     if (args.size() >= 2 && args.at(1) == QLatin1String("--largest"))
         return renderLargest();
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--tiny-tiles"))
+        return tinyTiles(args.size() >= 3 ? std::max(1, args.at(2).toInt()) : 1);
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--long-name"))
+        return longName(args.size() >= 3 ? std::max(1, args.at(2).toInt()) : 3);
     if (args.size() >= 2 && args.at(1) == QLatin1String("--worst"))
         return worstCases(args.size() >= 3 ? std::max(1, args.at(2).toInt()) : 3);
     if (args.size() >= 3 && args.at(1) == QLatin1String("--pass"))

@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <atomic>
 #include <climits>
@@ -100,6 +101,10 @@ PaintContext::PaintContext(QImage *picture, PaintRecording *recording)
         const qsizetype bytesPerLine = m_picture->bytesPerLine();
         const int stripRows = int(std::max<qint64>(1, MaxPaintDeviceBytes / bytesPerLine));
         uchar *bits = m_picture->bits();
+        if (m_picture->format() == QImage::Format_ARGB32_Premultiplied) {
+            m_bits = bits;
+            m_bytesPerLine = bytesPerLine;
+        }
         // Reserved, so that no strip moves once its painter points at its picture.
         m_strips.reserve(size_t((m_picture->height() + stripRows - 1) / stripRows));
         for (int top = 0; top < m_picture->height(); top += stripRows) {
@@ -204,6 +209,20 @@ bool PaintContext::fillDirectly(const PaintOp &op)
     if (!m_bits || !m_strips.empty())
         return false;
     return fillOpaque(m_bits, m_bytesPerLine, m_picture->width(), 0, m_picture->height(), op);
+}
+
+bool PaintContext::copyRows(int from, int to, int count)
+{
+    if (!m_bits || m_recording)
+        return false;
+    const int height = m_picture->height();
+    if (from < 0 || to < 0 || from >= height)
+        return false;
+    count = std::min({count, height - from, height - to});
+    if (count > 0 && from != to)
+        std::memmove(m_bits + qsizetype(to) * m_bytesPerLine, m_bits + qsizetype(from) * m_bytesPerLine,
+                     qsizetype(count) * m_bytesPerLine);
+    return true;
 }
 
 bool PaintContext::opaqueFillArea(const PaintOp &op, int width, int top, int bottom, QRect *area)
@@ -758,6 +777,23 @@ int PaintContext::wrappedLines(const QFontMetricsF &fm, const QString &paragraph
         paragraph, wrap, whole, fm.horizontalAdvance(QLatin1Char(' ')),
         [&fm](const QString &word) { return fm.horizontalAdvance(word); },
         [&fm](QChar ch) { return fm.horizontalAdvance(ch); });
+}
+
+double PaintContext::characterAdvances(QLatin1String characters, std::array<double, 128> *advances)
+{
+    advances->fill(std::numeric_limits<double>::quiet_NaN());
+    if (m_textSize <= 0)
+        return 0;
+    for (const QChar ch : characters) {
+        if (ch.unicode() < 128)
+            (*advances)[ch.unicode()] = charAdvance(ch);
+    }
+    double slack = 0;
+    for (const QChar a : characters) {
+        for (const QChar b : characters)
+            slack = std::max(slack, std::abs(advance(QString(a) + b) - charAdvance(a) - charAdvance(b)));
+    }
+    return slack;
 }
 
 int PaintContext::lineCount(const QString &text, double wrapWidth)

@@ -142,6 +142,11 @@ public:
     // Text, baseline of the first line at y; no wrapping.
     void drawText(const QString &text, double x, double baseline);
 
+    // Copies rows from .. from + count - 1 of the picture over the rows from
+    // to on (those inside the picture), for a picture painted at once; false,
+    // copying nothing, for one recorded to be painted later.
+    bool copyRows(int from, int to, int count);
+
     // ---- Pictures ----
     // Whole picture at its own size with its top-left corner at (x, y).
     void drawPicture(const QImage &image, double x, double y);
@@ -170,6 +175,13 @@ public:
     // measured line: the font's height or line spacing, the larger, rounded
     // up to whole pixels.
     double lineStep();
+
+    // The advances of characters one by one in the current font, as a word
+    // wider than the wrap width is broken between them (NaN for any other
+    // character), and the most the font kerns or shapes a pair of them: a
+    // text of them is no narrower than the sum of its characters' advances
+    // less that much for each pair.
+    double characterAdvances(QLatin1String characters, std::array<double, 128> *advances);
 
     // The same measuring rule for text in any font (the composition's labels
     // measure with it too): fm measures the font.
@@ -220,7 +232,7 @@ private:
     const QPaintDevice *device() const { return m_picture && !m_picture->isNull() ? m_picture : nullptr; }
 
     QImage *m_picture;
-    uchar *m_bits = nullptr; // the picture's memory, for fills written directly
+    uchar *m_bits = nullptr; // the picture's memory, for fills written directly and rows copied
     qsizetype m_bytesPerLine = 0;
     PaintRecording *m_recording = nullptr;
     QPainter m_painter;

@@ -241,12 +241,12 @@ void Pass::tileLoop()
         return ((half == Side::First && i == 1) || (half == Side::Last && double(i) == count)) ? idiv(tile, 2) : tile;
     };
     qint64 areaRight = 0, areaBottom = 0;
+    for (qint64 c = 1; double(c) <= cols; ++c)
+        areaRight += side(c, cols, halfCol, tileX);
+    for (qint64 r = 1; double(r) <= rows; ++r)
+        areaBottom += side(r, rows, halfRow, tileY);
     bool opaqueFills = false;
     if (ids) {
-        for (qint64 c = 1; double(c) <= cols; ++c)
-            areaRight += side(c, cols, halfCol, tileX);
-        for (qint64 r = 1; double(r) <= rows; ++r)
-            areaBottom += side(r, rows, halfRow, tileY);
         opaqueFills = PaintContext::shortcuts() && !gradient && g.transparency() == 0;
         if (overrideFill && !flag)
             opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
@@ -303,7 +303,7 @@ void Pass::tileLoop()
     std::vector<qint64> colX, rowY;
     std::vector<int> colW;
     std::vector<double> ahead; // BlockRows x colCount baselines
-    qint64 aheadFirstRow = 0;
+    qint64 aheadFirstRow = -BlockRows; // none measured yet
     if (measureAhead) {
         colX.resize(size_t(colCount));
         colW.resize(size_t(colCount));
@@ -348,13 +348,148 @@ void Pass::tileLoop()
         aheadFirstRow = firstRow;
     };
 
+    // Rows of tiles that look alike. A row whose tiles start from the same
+    // fill and edge colours, in the same drawing colour, and are as high as
+    // those of a row drawn before, comes out as that row did where nothing
+    // under it shows (opaque fills over the picture's whole width, or
+    // nothing under any row but what lies under every row) and none of its
+    // tile IDs shows: such a row is copied from the first row drawn like it.
+    const bool vSweep = is("Full V Colour sweep");
+    bool opaqueTiles = !gradient && g.transparency() == 0 && (!overrideFill || flag || overrideCol.rgba64().isOpaque());
+    for (const QColor &colour : tileColours)
+        opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
+    const bool standAlone = opaqueTiles && wholeWidth;
+    const bool rowCopies = PaintContext::shortcuts() && !logging() && (standAlone || !(ids || vSweep));
+    // The fewest lines any ID of row r takes wrapped at cw in the current
+    // ID font, from the advances of the characters IDs are written in:
+    // every ID of n characters (n at least as many as the row's shortest,
+    // the first column's: later columns count higher) is wider than the wrap
+    // width however kerned, so it breaks between characters; where no two
+    // characters fit side by side, each takes a line; otherwise a line of
+    // two or more is no wider than the wrap width, which the sum of the
+    // advances of the row's narrowest possible ID fills so many times.
+    struct IdWidths
+    {
+        std::array<double, 128> advance;
+        double slack = 0, narrowest = 0, widest = 0, digit = 0, letter = 0;
+    };
+    const bool letterIds = idStyle == IdColumnLetters || idStyle == IdRowLetters;
+    const QLatin1String idCharacters(letterIds ? "0123456789,.e+-ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789,.e+-");
+    std::map<std::pair<int, int>, IdWidths> idWidths; // by tile width and height, in their ID size
+    const auto widthsFor = [&](int cw, int rh) -> const IdWidths & {
+        auto known = idWidths.find({cw, rh});
+        if (known != idWidths.end())
+            return known->second;
+        IdWidths f;
+        f.slack = g.characterAdvances(idCharacters, &f.advance);
+        const auto least = [&](QLatin1String chars) {
+            double m = std::numeric_limits<double>::infinity();
+            for (const QChar ch : chars)
+                m = std::min(m, f.advance[ch.unicode()]);
+            return m;
+        };
+        f.narrowest = least(idCharacters);
+        f.digit = least(QLatin1String("0123456789"));
+        f.letter = letterIds ? least(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) : 0;
+        f.widest = 0;
+        for (const QChar ch : idCharacters)
+            f.widest = std::max(f.widest, f.advance[ch.unicode()]);
+        return idWidths.emplace(std::make_pair(cw, rh), f).first->second;
+    };
+    const auto fewestIdLines = [&](const IdWidths &f, qint64 r, int cw) -> qint64 {
+        const auto sum = [&](const QString &text) {
+            double s = 0;
+            for (const QChar ch : text)
+                s += ch.unicode() < 128 ? f.advance[ch.unicode()] : std::numeric_limits<double>::quiet_NaN();
+            return s;
+        };
+        const bool wholeCols = cols == std::floor(cols);
+        if (cw <= 0 || (idStyle == IdSequential && !wholeCols))
+            return 1;
+        const qint64 shortest = tileLabel(idStyle, r, 1, cols).size() + (prefix ? prefixText.size() : 0);
+        const double fuzz = 1.0 / 16;
+        if (shortest < 2 || !(f.narrowest >= f.slack)
+            || !(double(shortest) * (f.narrowest - f.slack) + f.slack > cw + fuzz))
+            return 1;
+        if (2 * f.narrowest > cw + fuzz)
+            return shortest;
+        const double fixed = (prefix ? sum(prefixText) : 0) + f.advance[','];
+        double narrowestId;
+        switch (idStyle) {
+        case IdColumnLetters:
+            narrowestId = fixed + f.letter + sum(Str(r));
+            break;
+        case IdRowLetters:
+            narrowestId = fixed + f.digit + sum(idLetters(r));
+            break;
+        case IdSequential:
+            narrowestId = (prefix ? sum(prefixText) : 0) + double(tileLabel(idStyle, r, 1, cols).size()) * f.digit;
+            break;
+        default:
+            narrowestId = fixed + f.digit + sum(Str(r));
+            break;
+        }
+        const double lines = std::ceil(narrowestId / std::max(double(cw), f.widest) - 1e-6);
+        return std::isfinite(lines) && lines > 1 ? qint64(lines) : 1;
+    };
+    // Whether no ID of row r (at y, h high) shows: each lies under the
+    // tiles after it as idBaseline finds, already at its fewest lines.
+    const auto idsHiddenInRow = [&](qint64 r, qint64 y, int h) {
+        if (!(opaqueFills && wholeHeight && wholeWidth))
+            return false;
+        const double size = g.textSize();
+        bool hidden = true;
+        for (const int cw : {tileX, halfCol == Side::None ? tileX : idiv(tileX, 2)}) {
+            g.setTextSize(tileIdTextSize(cols, picWidth, cw, h));
+            const qint64 lines = fewestIdLines(widthsFor(cw, h), r, cw);
+            const double top = double(y + (r == 1 ? inset : 1));
+            hidden = hidden && coveredLater(g, top + double(lines) * g.lineStep(), y + h, Covered);
+        }
+        g.setTextSize(size);
+        return hidden;
+    };
+    struct DrawnRow
+    {
+        qint64 y;
+        QColor colour; // the drawing colour and text size the row left
+        double textSize;
+    };
+    using RowLook = std::tuple<int, int, int, int, quint64>;
+    std::map<RowLook, DrawnRow> drawnRows;
+
     qint64 x = 0, y = 0;
     int fillIndex = 1, edgeIndex = 1, rowFillIndex = 1, rowEdgeIndex = 1;
     int w = tileX, h = tileY;
+    const auto nextRow = [&] {
+        if (!grayV) {
+            ++rowEdgeIndex;
+            ++rowFillIndex;
+        }
+        if (rowEdgeIndex > edgeColours.size() - 2)
+            rowEdgeIndex = 1;
+        edgeIndex = rowEdgeIndex;
+        if (rowFillIndex > tileColours.size() - 2)
+            rowFillIndex = 1;
+        fillIndex = rowFillIndex;
+        x = 0;
+        y += h;
+    };
     for (qint64 r = 1; double(r) <= rows; ++r) {
         h = ((halfRow == Side::First && r == 1) || (halfRow == Side::Last && double(r) == rows)) ? idiv(tileY, 2)
                                                                                                : tileY;
-        if (measureAhead && (r - 1) % BlockRows == 0)
+        const bool copyable = rowCopies && (!ids || idsHiddenInRow(r, y, h));
+        const RowLook look{rowFillIndex, rowEdgeIndex, h, flag && double(r) <= rows / 2 ? 1 : 0,
+                           quint64(g.colour().rgba64())};
+        if (copyable) {
+            const auto drawn = drawnRows.find(look);
+            if (drawn != drawnRows.end() && g.copyRows(int(drawn->second.y), int(y), h)) {
+                g.setColour(drawn->second.colour);
+                g.setTextSize(drawn->second.textSize);
+                nextRow();
+                continue;
+            }
+        }
+        if (measureAhead && (r < aheadFirstRow || r >= aheadFirstRow + BlockRows))
             measureBlock(r, y);
         for (qint64 c = 1; double(c) <= cols; ++c) {
             w = ((halfCol == Side::First && c == 1) || (halfCol == Side::Last && double(c) == cols))
@@ -445,19 +580,9 @@ void Pass::tileLoop()
             if (fillIndex > tileColours.size() - 2)
                 fillIndex = 1;
         }
-        // Row step.
-        if (!grayV) {
-            ++rowEdgeIndex;
-            ++rowFillIndex;
-        }
-        if (rowEdgeIndex > edgeColours.size() - 2)
-            rowEdgeIndex = 1;
-        edgeIndex = rowEdgeIndex;
-        if (rowFillIndex > tileColours.size() - 2)
-            rowFillIndex = 1;
-        fillIndex = rowFillIndex;
-        x = 0;
-        y += h;
+        if (copyable)
+            drawnRows.emplace(look, DrawnRow{y, g.colour(), g.textSize()});
+        nextRow();
     }
     lastW = w;
     lastH = h;
@@ -566,22 +691,7 @@ void Pass::largeTextLabel(int shorterSide)
     if (marker >= 0)
         name.replace(marker, 2, QLatin1Char('\r'));
 
-    // Fit: the largest size of 250, 245, ... 0 at which the name is not too big.
-    double size = 250;
-    g.setTextSize(size);
-    g.setBold(true);
-    const double widthLimit = std::max(picWidth / 3, shorterSide);
-    const auto tooBig = [&] {
-        if (g.stringWidth(name) > widthLimit)
-            return true;
-        return g.stringHeight(name, shorterSide) > picHeight;
-    };
-    while (tooBig()) {
-        if (size < 1)
-            break;
-        size -= 5;
-        g.setTextSize(size);
-    }
+    g.setTextSize(largeTextSize(g, name, std::max(picWidth / 3, shorterSide), shorterSide, picHeight));
 
     const double x = picWidth / 2.0 - g.stringWidth(name) / 2;
     double y;
@@ -782,6 +892,71 @@ QString statisticsText(const GridRow &row, const QString &base, const LedTypeLis
         result += Str(power) + QStringLiteral("kW");
     }
     return result;
+}
+
+namespace {
+
+// A leading piece of line of about n characters, cut between two printable
+// ASCII characters, so that it measures no wider than the line it is cut
+// from; empty when the line is no longer or no such cut lies near n.
+QString leadingPiece(const QString &line, qsizetype n)
+{
+    if (line.size() <= n)
+        return QString();
+    const auto plain = [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; };
+    for (qsizetype k = n; k > n / 2; --k) {
+        if (plain(line.at(k - 1)) && plain(line.at(k)))
+            return line.left(k);
+    }
+    return QString();
+}
+
+} // namespace
+
+double largeTextSize(PaintContext &g, const QString &name, double widthLimit, double wrapWidth, double maxHeight)
+{
+    // A long name is too big at most sizes: that shows from its number of
+    // lines (each takes one line step at least) and from leading pieces of
+    // its first and its longest line (no wider than the lines), without
+    // measuring the whole name at every size.
+    const QStringList lines = PaintContext::splitLines(name);
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).size() > lines.at(longest).size())
+            longest = i;
+    }
+    QStringList pieces; // shortest first
+    for (const qsizetype n : {qsizetype(1) << 10, qsizetype(1) << 14, qsizetype(1) << 18}) {
+        for (const qsizetype i : {qsizetype(0), longest}) {
+            const QString piece = leadingPiece(lines.at(i), n);
+            if (!piece.isEmpty() && !pieces.contains(piece))
+                pieces.append(piece);
+        }
+    }
+    const auto tooBig = [&] {
+        if (g.textSize() > 0) {
+            if (double(lines.size()) * g.lineStep() > maxHeight)
+                return true;
+            for (const QString &piece : pieces) {
+                if (g.stringWidth(piece) > widthLimit)
+                    return true;
+            }
+        }
+        if (g.stringWidth(name) > widthLimit)
+            return true;
+        return g.stringHeight(name, wrapWidth) > maxHeight;
+    };
+    // The largest size of 250, 245, ... 0 at which the name is not too big.
+    double size = 250;
+    g.setTextSize(size);
+    g.setBold(true);
+    while (tooBig()) {
+        if (size < 1)
+            break;
+        size -= 5;
+        g.setTextSize(size);
+    }
+    return size;
 }
 
 double baseTextSize(int tileX, int tileY)

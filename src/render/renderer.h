@@ -19,6 +19,8 @@
 
 namespace tessaly {
 
+class PaintContext;
+
 struct RenderInputs
 {
     GridRow row;       // the grid's settings (its picture is not read)
@@ -135,6 +137,11 @@ double baseTextSize(int tileX, int tileY);                 // set when the pass 
 double tileIdTextSize(double cols, int picWidth, int w, int h);
 double compactTextSize(int picWidth);
 double sizeLineTextSize(int picWidth);
+
+// The size of the large-text label's name: the largest of 250, 245, ... 0 at
+// which, bold, its widest line is no wider than widthLimit and its height,
+// wrapped at wrapWidth, no more than maxHeight. Leaves g at that size, bold.
+double largeTextSize(PaintContext &g, const QString &name, double widthLimit, double wrapWidth, double maxHeight);
 
 // A picture's size at the editor's zoom (factor formed first, truncated).
 int scaledSide(int side, double mScale);

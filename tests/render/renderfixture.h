@@ -115,4 +115,53 @@ inline QImage solidPicture(int w, int h, const QColor &c)
     return image;
 }
 
+// An LED type of square tiles of mm millimetres.
+inline ledType panel(const QString &pn, int mm, int watts, double kg)
+{
+    ledType t;
+    t.pn = pn;
+    t.hSize = mm;
+    t.vSize = mm;
+    t.pwr = watts;
+    t.weight = kg;
+    return t;
+}
+
+// The benchmark's grids: every box but the gradient on (tile IDs shown),
+// the name in white large text with a drop shadow, a logo, colour bars and
+// a blanked tile.
+inline RenderInputs everyBox(int tileX, int tileY, const QString &cols, const QString &rows, const QString &name,
+                             const QString &background = QStringLiteral("25% Colour"))
+{
+    RenderInputs in = grid(tileX, tileY, cols, rows, background);
+    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
+        in.row.setCheck(c, c != ColGrad);
+    in.row.text[ColName] = name;
+    in.row.type = QStringLiteral("P2.6");
+    in.types = {panel(QStringLiteral("P2.6"), 500, 190, 7.5)};
+    in.canvas.textColour = QColor(0xFF, 0xFF, 0xFF);
+    in.canvas.largeText = true;
+    in.canvas.dropShadow = true;
+    in.logo = solidPicture(400, 200, QColor(30, 140, 220));
+    in.colorbars = testBars();
+    in.blank = {{0, 2, 2, true}};
+    return in;
+}
+
+// Where picture first differs from expected, drawn as reference says
+// (empty when nowhere).
+inline QString firstDifference(const QImage &expected, const QImage &picture, const QString &reference)
+{
+    if (expected.size() != picture.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (expected.pixel(x, y) != picture.pixel(x, y))
+                return QStringLiteral("pixel (%1,%2) is %3, %4 %5")
+                    .arg(x).arg(y).arg(px(picture, x, y), reference, px(expected, x, y));
+        }
+    }
+    return QString();
+}
+
 } // namespace tessaly::testing

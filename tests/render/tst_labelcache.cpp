@@ -24,39 +24,12 @@ namespace {
 // The benchmark's grids: every overlay on, tile IDs shown.
 RenderInputs everyOption(int tileX, int tileY, double cols, double rows, const QString &name)
 {
-    RenderInputs in = grid(tileX, tileY, QString::number(cols, 'g', 17), QString::number(rows, 'g', 17));
-    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-        in.row.setCheck(c, c != ColGrad);
-    in.row.text[ColName] = name;
-    in.row.type = QStringLiteral("P2.6");
-    ledType t;
-    t.pn = QStringLiteral("P2.6");
-    t.hSize = 500;
-    t.vSize = 500;
-    t.pwr = 190;
-    t.weight = 7.5;
-    in.types = {t};
-    in.canvas.textColour = QColor(0xFF, 0xFF, 0xFF);
-    in.canvas.largeText = true;
-    in.canvas.dropShadow = true;
-    in.logo = solidPicture(400, 200, QColor(30, 140, 220));
-    in.colorbars = testBars();
-    in.blank = {{0, 2, 2, true}};
-    return in;
+    return everyBox(tileX, tileY, QString::number(cols, 'g', 17), QString::number(rows, 'g', 17), name);
 }
 
 QString firstDifference(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("pixel (%1,%2) is %3, without the cache %4")
-                    .arg(x).arg(y).arg(px(b, x, y), px(a, x, y));
-        }
-    }
-    return QString();
+    return testing::firstDifference(a, b, QStringLiteral("without the cache"));
 }
 
 // Draws text as drawText draws it: what the cache must draw.

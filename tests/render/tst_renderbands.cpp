@@ -55,20 +55,8 @@ QImage softLogo()
 RenderInputs everything(int tileX, int tileY, const QString &cols, const QString &rows, const QString &background,
                         const QString &name)
 {
-    RenderInputs in = grid(tileX, tileY, cols, rows, background);
-    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-        in.row.setCheck(c, c != ColGrad);
-    in.row.text[ColName] = name;
-    in.row.type = QStringLiteral("P2.6");
-    ledType t;
-    t.pn = QStringLiteral("P2.6");
-    t.hSize = 500;
-    t.vSize = 500;
-    t.pwr = 190;
-    t.weight = 7.5;
-    in.types = {t};
-    in.canvas.largeText = true;
-    in.canvas.dropShadow = true;
+    RenderInputs in = everyBox(tileX, tileY, cols, rows, name, background);
+    in.canvas.textColour = labelColour();
     in.logo = softLogo();
     in.colorbars = stripedBars();
     in.blank = {{0, 2, 2, true}, {0, 3, 1, true}, {1, 1, 1, true}};

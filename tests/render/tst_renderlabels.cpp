@@ -1,5 +1,7 @@
 // The grid label (large-text and compact) and the statistics text.
 #include "core/debuglog.h"
+#include "render/bandpainting.h"
+#include "render/paintcontext.h"
 #include "renderfixture.h"
 
 #include <QTest>
@@ -9,17 +11,6 @@ using namespace tessaly::testing;
 
 namespace {
 
-ledType panel(const QString &pn, int mm, int watts, double kg)
-{
-    ledType t;
-    t.pn = pn;
-    t.hSize = mm;
-    t.vSize = mm;
-    t.pwr = watts;
-    t.weight = kg;
-    return t;
-}
-
 GridRow statsRow(const QString &cols, const QString &rows, const QString &type = "P3", bool stats = true)
 {
     GridRow r;
@@ -28,6 +19,31 @@ GridRow statsRow(const QString &cols, const QString &rows, const QString &type =
     r.type = type;
     r.setCheck(ColStats, stats);
     return r;
+}
+
+// The large-text fit as the pass first made it: every size of 250, 245, ... 0
+// tried in turn, the whole name measured at each.
+double stepFit(PaintContext &g, const QString &name, double widthLimit, double wrapWidth, double maxHeight)
+{
+    double size = 250;
+    g.setTextSize(size);
+    g.setBold(true);
+    while (g.stringWidth(name) > widthLimit || g.stringHeight(name, wrapWidth) > maxHeight) {
+        if (size < 1)
+            break;
+        size -= 5;
+        g.setTextSize(size);
+    }
+    return size;
+}
+
+QString repeated(const QString &piece, int length)
+{
+    QString out;
+    while (out.size() < length)
+        out += piece;
+    out.truncate(length);
+    return out;
 }
 
 } // namespace
@@ -236,6 +252,63 @@ private slots:
         in.canvas.largeText = true;
         const RenderResult res = renderGrid(in);
         QCOMPARE(res.outcome, RenderResult::Outcome::Rendered);
+    }
+
+    void largeTextSizeAsStepped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("picWidth");
+        QTest::addColumn<int>("picHeight");
+        const QString cr = QStringLiteral("\r");
+        const struct
+        {
+            const char *tag;
+            QString name;
+        } names[] = {
+            {"short", QStringLiteral("Main Wall")},
+            {"two lines", QStringLiteral("Main") + cr + QStringLiteral("Wall")},
+            {"one letter", QStringLiteral("W")},
+            {"blanks only", QStringLiteral("     ")},
+            {"long words", repeated(QStringLiteral("Stage left upper "), 700)},
+            {"no blanks, 5000", repeated(QStringLiteral("WiLl0,"), 5000)},
+            {"no blanks, 40000", repeated(QStringLiteral("AV.ij"), 40000)},
+            {"short first line, long second", QStringLiteral("A") + cr + repeated(QStringLiteral("Wall "), 30000)},
+            {"many short lines", repeated(QStringLiteral("ab\r"), 3000)},
+            {"line feeds and CR LF", repeated(QStringLiteral("Left\r\nRight\n"), 400)},
+            {"kerned pairs at every cut", repeated(QStringLiteral("AVAT"), 20000)},
+            {"not ASCII", repeated(QStringLiteral("\u5927\u578b\u5c4f\u5e55 \u0645\u0631\u062d\u0628\u0627 "), 9000)},
+            {"ASCII then not", repeated(QStringLiteral("Wall"), 1100) + repeated(QStringLiteral("\u00e9\u0301\u5927"), 3000)},
+        };
+        const struct
+        {
+            int w, h;
+        } boxes[] = {{1920, 1080}, {84, 84}, {32767, 200}, {300, 32767}, {32767, 32767}, {10, 10}, {1, 1}, {700, 40}};
+        for (const auto &n : names) {
+            for (const auto &b : boxes)
+                QTest::addRow("%s, %dx%d", n.tag, b.w, b.h) << n.name << b.w << b.h;
+        }
+        // Names just fitting and just not at a size step.
+        for (const int w : {400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 600, 601, 602, 603, 604, 605})
+            QTest::addRow("near a step, %d wide", w) << repeated(QStringLiteral("Wall One "), 6) << w << 100;
+    }
+    void largeTextSizeAsStepped()
+    {
+        // The fit of the large-text name finds the size that trying every
+        // size in turn finds, whatever the name's length and lines.
+        QFETCH(QString, name);
+        QFETCH(int, picWidth);
+        QFETCH(int, picHeight);
+        const int shorterSide = std::min(picWidth, picHeight);
+        const double widthLimit = std::max(picWidth / 3, shorterSide);
+        QImage probe = PaintContext::newPicture(1, 1);
+        PaintRecording unused;
+        PaintContext g(&probe, &unused);
+        const double stepped = stepFit(g, name, widthLimit, shorterSide, picHeight);
+        g.setTextSize(12);
+        g.setBold(false);
+        QCOMPARE(largeTextSize(g, name, widthLimit, shorterSide, picHeight), stepped);
+        QCOMPARE(g.textSize(), stepped);
+        QVERIFY(g.bold());
     }
 
     // ---- Compact mode ----
