@@ -5,13 +5,7 @@
 // must see the edit ended first, exactly as Return ends it. The dialogs are
 // the real ones, answered by the test.
 #include "commands/mainmenubar.h"
-#include "commands/menucommands.h"
-#include "core/datafolder.h"
-#include "core/prefs.h"
-#include "core/services.h"
-#include "core/tessalyapp.h"
 #include "document/formcontrols.h"
-#include "document/window1.h"
 #include "files/gridlistfile.h"
 
 #include <QAbstractButton>
@@ -29,9 +23,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "xvfbrun.h"
+#include "mainwindowfixture.h"
 
 using namespace tessaly;
+using namespace tessaly::testing;
 
 namespace {
 
@@ -61,7 +56,6 @@ private slots:
     void questionComesFirst();
 
 private:
-    bool activate(QWidget *window);
     QLineEdit *typeInto(Field field, const QString &typed);
     void choose(Way way, const QString &item);
     QString documentText(Field field) const;
@@ -76,13 +70,6 @@ private:
     QStringList m_dialogs;  // every file dialog's title
     int m_files = 0;
 };
-
-bool TestPendingEdit::activate(QWidget *window)
-{
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 // The real dialogs, answered as a user does: a save dialog gets the path
 // in its name field and Return, a message box a click on the chosen button.
@@ -115,15 +102,8 @@ void TestPendingEdit::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
-    setDataFolderOverride(m_dir.path());
-    Services::setDarkModeOverride(false);
-    Services::setAltKeyOverride(false);
-    PreferencesModule::Initialize(QStringLiteral("Tessaly"));
-    PreferencesModule::Preferences()->Load();
-    MenuCommands::_ApplicationAddMenuHandlers();
-    w = Window1::instance();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w = showMainWindow(m_dir.path());
+    QVERIFY(w);
     connect(&m_answerer, &QTimer::timeout, this, &TestPendingEdit::answerDialog);
     m_answerer.start(20);
 }
@@ -132,22 +112,7 @@ void TestPendingEdit::initTestCase()
 // grid view, nothing changed.
 void TestPendingEdit::init()
 {
-    GridRow g;
-    g.text = {QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("4"), QStringLiteral("3"),
-              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Screen One")};
-    g.background = QStringLiteral("25% Colour");
-    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-        g.setCheck(c, c <= ColCross);
-    CanvasSettings canvas;
-    canvas.outH = QStringLiteral("640");
-    canvas.outV = QStringLiteral("360");
-    canvas.canvasName = QStringLiteral("Main");
-    w->GridsList->clearSelection();
-    w->document()->replaceAll({g}, {}, canvas);
-    w->BuildGrid(0);
-    w->canvasGridSelect(0);
-    w->UpdateScreen(true);
-    App()->newChanges = false;
+    showOneGrid(w);
     m_messages.clear();
     m_dialogs.clear();
     m_boxAnswer = QStringLiteral("OK");
@@ -375,16 +340,7 @@ void TestPendingEdit::questionComesFirst()
 
 int main(int argc, char **argv)
 {
-    if (!testing::isRunUnderXvfb()) {
-        QCoreApplication app(argc, argv);
-        return testing::runUnderXvfb(QStringLiteral(TESSALY_XVFB), {QStringLiteral("1920x1080x24")}, QString(),
-                                     app.arguments().mid(1));
-    }
-    TessalyApp app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestPendingEdit test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return xvfbSuiteMain<TestPendingEdit>(argc, argv);
 }
 
 #include "tst_pendingedit.moc"
