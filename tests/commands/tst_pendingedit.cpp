@@ -316,6 +316,7 @@ void TestPendingEdit::questionComesFirst_data()
     QTest::newRow("name, Exit") << Field::CanvasName << "Wall" << "FileQuit" << Way::MenuByMouse;
     QTest::newRow("rows, Open Ctrl+O") << Field::GridRows << "7" << "FileOpenXML" << Way::Keys;
     QTest::newRow("rows, window closed") << Field::GridRows << "7" << "" << Way::WindowClosed;
+    QTest::newRow("width, window closed") << Field::CanvasWidth << "1234" << "" << Way::WindowClosed;
     QTest::newRow("name, window closed") << Field::CanvasName << "Wall" << "" << Way::WindowClosed;
 }
 
