@@ -89,7 +89,12 @@ MenuCommands::Handler MenuCommands::handler(const QString &name)
 bool MenuCommands::dispatch(const QString &name)
 {
     Handler h = handler(name);
-    return h ? h() : false;
+    if (!h)
+        return false;
+    // The command sees what the user typed, ended as Return ends it.
+    if (Window1 *w = mainWindow())
+        w->endPendingEdit();
+    return h();
 }
 
 QStringList MenuCommands::boundNames()

@@ -23,7 +23,9 @@ public:
     // window activation for File > Close.
     static void _ApplicationAddMenuHandlers();
 
-    // Runs the handler bound to name; false when none is bound.
+    // Runs the handler bound to name, once an edit typed and not entered in
+    // the main window has ended (Window1::endPendingEdit); false when none
+    // is bound.
     static bool dispatch(const QString &name);
     // The handler bound to name (any case), or nullptr.
     static Handler handler(const QString &name);

@@ -440,6 +440,10 @@ void Window1::_CreateControls2()
     optionTimer1->setInterval(200);
     optionTimer1->setSingleShot(false);
 
+    // A button's command sees an edit typed and not entered ended first:
+    // connected before the buttons' handlers, so it runs before them.
+    for (medButton *button : m_form->findChildren<medButton *>())
+        connect(button, &medButton::Action, this, &Window1::endPendingEdit);
     // Events of the controls to their handlers.
     connect(AddGrid, &medButton::Action, this, &Window1::AddGrid_Action);
     connect(DeleteGrid, &medButton::Action, this, &Window1::DeleteGrid_Action);
@@ -714,6 +718,7 @@ void Window1::Event_Closing()
 
 void Window1::closeEvent(QCloseEvent *event)
 {
+    endPendingEdit();
     if (Event_CancelClosing()) {
         event->ignore();
         return;

@@ -31,6 +31,7 @@ class QPainter;
 
 namespace tessaly {
 
+class CanvasFieldKeys;
 class EditorCanvas;
 class LabelClass;
 class medButton;
@@ -285,6 +286,12 @@ public:
     bool VerticalScrollBar_MouseWheel(int x, int y, int deltaX, int deltaY);
     // The list's delegate and the key handling of the canvas fields.
     void setUpGridListEditor();
+    // Ends an edit typed and not entered exactly as Return ends it: the
+    // open cell editor of the grid list, and each canvas size or name field
+    // whose text is not what the document holds. Every command of the menus
+    // and of the window's buttons, and the window's closing, run this
+    // first, so that they and the unsaved-changes question see the edit.
+    void endPendingEdit();
 
     // The selected grid list rows, lowest first.
     QList<int> selectedRows() const;
@@ -326,6 +333,7 @@ private:
     QWidget *m_form = nullptr;
     EdgeLocks *m_locks = nullptr;
     MainMenuBar *m_menuBar = nullptr;
+    CanvasFieldKeys *m_fieldKeys = nullptr;
     bool m_opened = false;
     bool m_showingCanvas = false;
 };

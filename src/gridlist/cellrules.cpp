@@ -78,7 +78,9 @@ void sizeOrCount(const CellEdit &edit, CellEditResult &result, Steps &s)
         result.accepted = false;
         return;
     }
-    result.dropType = c == 0 || c == 1;
+    // The LED type fits no other tile size; the same size written another
+    // way (4*21 where 84 stood) still fits it.
+    result.dropType = (c == 0 || c == 1) && s.value(c) != Val(edit.textWhenOpened);
 }
 
 void offset(const CellEdit &edit, Steps &s)

@@ -33,7 +33,7 @@ struct CellEditResult
 {
     QList<CellStep> steps;
     bool accepted = true;          // false: the grid is not rendered
-    bool dropType = false;         // the grid's LED type no longer fits
+    bool dropType = false;         // the tile size changed: the grid's LED type no longer fits
     std::array<QString, 7> cells;  // the row's texts after every step
 };
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTableView>
 
 namespace tessaly {
 
@@ -88,6 +89,8 @@ QWidget *GridListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     m_window->document()->rememberCellText(index.row(), index.column());
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    m_editor = editor;
+    m_editorIndex = index;
     return editor;
 }
 
@@ -98,6 +101,22 @@ void GridListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
     QStyledItemDelegate::setModelData(editor, model, index);
     m_pendingRow = index.row();
     m_pendingColumn = index.column();
+}
+
+void GridListDelegate::commitAndClose(QLineEdit *editor)
+{
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridListDelegate::endEdit()
+{
+    QLineEdit *editor = m_editor;
+    // A closed editor lingers until it is deleted: only the one the list
+    // still shows on its cell is open.
+    if (!editor || m_inAction || m_window->GridsList->indexWidget(m_editorIndex) != editor)
+        return;
+    commitAndClose(editor);
 }
 
 void GridListDelegate::editorClosed()
@@ -151,8 +170,7 @@ bool GridListDelegate::eventFilter(QObject *object, QEvent *event)
             }
             const bool shift = k == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
             // Commit and close without moving on, then let the window move.
-            emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            commitAndClose(editor);
             const bool tab = k == Qt::Key_Tab || k == Qt::Key_Backtab;
             m_window->GridsList_CellKeyDown(r, c, tab ? Qt::Key_Tab : Qt::Key_Return,
                                             tab ? shift : Services::shiftKeyDown());

@@ -68,6 +68,8 @@ private:
     int m_remainderY = 0;
 };
 
+} // namespace
+
 // Tab and Return in the canvas size and name fields run the field's
 // handler, once per key; a field left by the mouse with a changed text too.
 class CanvasFieldKeys : public QObject
@@ -79,7 +81,8 @@ public:
     {
     }
 
-    void watch(QLineEdit *field, void (Window1::*handler)())
+    // held: the document's text that the field shows.
+    void watch(QLineEdit *field, void (Window1::*handler)(), QString CanvasSettings::*held)
     {
         field->installEventFilter(this);
         QObject::disconnect(field, &QLineEdit::editingFinished, m_window, handler);
@@ -87,7 +90,21 @@ public:
             if (field->isModified())
                 run(field, handler);
         });
-        m_handlers.insert(field, handler);
+        m_fields.append({field, handler, held});
+    }
+
+    // Runs the handler of every field whose text is not what the document
+    // holds, as Return would. The fields are picked first: a handler stores
+    // the texts of all three.
+    void endPending()
+    {
+        QList<Watched> pending;
+        for (const Watched &w : std::as_const(m_fields)) {
+            if (w.field->text() != m_window->document()->canvas().*w.held)
+                pending.append(w);
+        }
+        for (const Watched &w : std::as_const(pending))
+            run(w.field, w.handler);
     }
 
 protected:
@@ -98,12 +115,21 @@ protected:
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        auto *field = static_cast<QLineEdit *>(object);
-        run(field, m_handlers.value(field));
+        for (const Watched &w : std::as_const(m_fields)) {
+            if (w.field == object)
+                run(w.field, w.handler);
+        }
         return false; // the field goes on with the key (Tab moves the focus)
     }
 
 private:
+    struct Watched
+    {
+        QLineEdit *field;
+        void (Window1::*handler)();
+        QString CanvasSettings::*held;
+    };
+
     void run(QLineEdit *field, void (Window1::*handler)())
     {
         // An alert of the handler takes the focus: that ends no second run.
@@ -116,11 +142,9 @@ private:
     }
 
     Window1 *m_window;
-    QHash<QLineEdit *, void (Window1::*)()> m_handlers;
+    QList<Watched> m_fields;
     bool m_busy = false;
 };
-
-} // namespace
 
 void Window1::setUpGridListEditor()
 {
@@ -131,10 +155,18 @@ void Window1::setUpGridListEditor()
                                | QAbstractItemView::EditKeyPressed);
     GridsList->viewport()->setMouseTracking(true);
     VerticalScrollBar->installEventFilter(new ScrollBarWheel(this));
-    auto *keys = new CanvasFieldKeys(this);
-    keys->watch(OutH, &Window1::OutH_KeyDown);
-    keys->watch(OutV, &Window1::OutV_KeyDown);
-    keys->watch(CanvasText, &Window1::CanvasText_KeyDown);
+    m_fieldKeys = new CanvasFieldKeys(this);
+    m_fieldKeys->watch(OutH, &Window1::OutH_KeyDown, &CanvasSettings::outH);
+    m_fieldKeys->watch(OutV, &Window1::OutV_KeyDown, &CanvasSettings::outV);
+    m_fieldKeys->watch(CanvasText, &Window1::CanvasText_KeyDown, &CanvasSettings::canvasName);
+}
+
+void Window1::endPendingEdit()
+{
+    if (auto *delegate = qobject_cast<GridListDelegate *>(GridsList->itemDelegate()))
+        delegate->endEdit();
+    if (m_fieldKeys)
+        m_fieldKeys->endPending();
 }
 
 // ---- End of a cell edit ----------------------------------------------------

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <limits>
+
 namespace tessaly {
 
 namespace {
@@ -299,6 +301,11 @@ void PrefsWindow::CreateControls()
     }
 
     for (const PrefField &f : prefsFields()) {
+        // A line edit cuts its text at 32767 characters by default; the
+        // program reads a palette of any length, and a grid list can bring
+        // a longer one.
+        if (f.kind == PrefKind::Text)
+            textField(f)->setMaxLength(std::numeric_limits<int>::max());
         if (f.kind != PrefKind::Integer)
             continue;
         QLineEdit *edit = textField(f);
@@ -392,9 +399,13 @@ void PrefsWindow::Event_Closing()
         case PrefKind::Boolean:
             prefs->Set(key, checkBox(f)->isChecked());
             break;
-        case PrefKind::Text:
-            prefs->Set(key, textField(f)->text());
+        case PrefKind::Text: {
+            // A text the user did not edit leaves the stored one as it is.
+            QLineEdit *edit = textField(f);
+            if (edit->text() != m_accepted.value(edit))
+                prefs->Set(key, edit->text());
             break;
+        }
         case PrefKind::Integer: {
             // A value outside its range keeps the stored one.
             const PrefCheck check = checkPrefText(f, textField(f)->text());

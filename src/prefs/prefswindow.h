@@ -121,7 +121,7 @@ private:
     QLineEdit *textField(const PrefField &field) const;
     QCheckBox *checkBox(const PrefField &field) const;
 
-    QHash<QLineEdit *, QString> m_accepted; // last accepted text per field
+    QHash<QLineEdit *, QString> m_accepted; // last accepted text per field; a text field's as opened
     bool m_closing = false;
 };
 

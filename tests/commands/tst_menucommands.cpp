@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "mainwindowfixture.h"
+
 using namespace tessaly;
 
 namespace {
@@ -79,15 +81,8 @@ private:
 void TestMenuCommands::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    setDataFolderOverride(m_dir.path());
-    Services::setDarkModeOverride(false);
-    Services::setAltKeyOverride(false);
-    PreferencesModule::Initialize(QStringLiteral("Tessaly"));
-    PreferencesModule::Preferences()->Load();
-    MenuCommands::_ApplicationAddMenuHandlers();
-    w = Window1::instance();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w = testing::showMainWindow(m_dir.path());
+    QVERIFY(w);
     w->BuildGrid(0);
 }
 

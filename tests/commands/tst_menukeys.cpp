@@ -26,9 +26,10 @@
 
 #include <memory>
 
-#include "xvfbrun.h"
+#include "mainwindowfixture.h"
 
 using namespace tessaly;
+using namespace tessaly::testing;
 
 namespace {
 
@@ -83,7 +84,6 @@ private slots:
     void fieldsKeepTheirEditingKeys();
 
 private:
-    bool activate(QWidget *window);
     void closeSecondaryWindows();
     void startAfresh();
     QLineEdit *focusField(Field field);
@@ -94,13 +94,6 @@ private:
     int m_openDialogs = 0;
     int m_saveDialogs = 0;
 };
-
-bool TestMenuKeys::activate(QWidget *window)
-{
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 void TestMenuKeys::closeSecondaryWindows()
 {
@@ -160,9 +153,6 @@ void TestMenuKeys::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
-    setDataFolderOverride(m_dir.path());
-    Services::setDarkModeOverride(false);
-    Services::setAltKeyOverride(false);
     Services::setMessageHandler([this](const MessageRequest &r, QWidget *) {
         m_messages << r.message;
         return MessageAnswer::Action;
@@ -176,18 +166,14 @@ void TestMenuKeys::initTestCase()
         ++m_saveDialogs;
         return QString();
     });
-    PreferencesModule::Initialize(QStringLiteral("Tessaly"));
-    PreferencesModule::Preferences()->Load();
-    MenuCommands::_ApplicationAddMenuHandlers();
     ledType t;
     t.mfr = QStringLiteral("Maker");
     t.pn = QStringLiteral("P2.6");
     t.xSize = 20;
     t.ySize = 20;
     App()->types = {t};
-    w = Window1::instance();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w = showMainWindow(m_dir.path());
+    QVERIFY(w);
 }
 
 void TestMenuKeys::init()
@@ -199,23 +185,8 @@ void TestMenuKeys::init()
 void TestMenuKeys::startAfresh()
 {
     closeSecondaryWindows();
-    GridRow g;
-    g.text = {QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("4"), QStringLiteral("3"),
-              QStringLiteral("100"), QStringLiteral("50"), QStringLiteral("Screen One")};
-    g.background = QStringLiteral("25% Colour");
-    g.type = QStringLiteral("P2.6");
-    for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-        g.setCheck(c, c <= ColCross);
-    CanvasSettings canvas;
-    canvas.outH = QStringLiteral("640");
-    canvas.outV = QStringLiteral("360");
-    canvas.canvasName = QStringLiteral("Main");
-    w->document()->replaceAll({g}, {}, canvas);
-    w->BuildGrid(0);
-    w->canvasGridSelect(0);
-    w->UpdateScreen(true);
+    showOneGrid(w);
     w->mScale = 37;
-    App()->newChanges = false;
     m_messages.clear();
     m_openDialogs = 0;
     m_saveDialogs = 0;
@@ -366,16 +337,7 @@ void TestMenuKeys::fieldsKeepTheirEditingKeys()
 
 int main(int argc, char **argv)
 {
-    if (!testing::isRunUnderXvfb()) {
-        QCoreApplication app(argc, argv);
-        return testing::runUnderXvfb(QStringLiteral(TESSALY_XVFB), {QStringLiteral("1920x1080x24")}, QString(),
-                                     app.arguments().mid(1));
-    }
-    TessalyApp app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMenuKeys test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return xvfbSuiteMain<TestMenuKeys>(argc, argv);
 }
 
 #include "tst_menukeys.moc"

@@ -30,9 +30,15 @@ void TestCellRules::rules_data()
 
     const QString base = QStringLiteral("84,168,15,4,0,0");
     QTest::newRow("tileX 200 with 15 cols") << 0 << base << "200" << QStringList() << "200" << true << true;
-    QTest::newRow("tileX expression") << 0 << base << "4*21" << QStringList() << "84" << true << true;
+    QTest::newRow("tileX expression") << 0 << base << "5*21" << QStringList() << "105" << true << true;
+    // The same size, however it is written, still fits the LED type.
+    QTest::newRow("tileX unchanged keeps the type") << 0 << base << "84" << QStringList() << "84" << true << false;
+    QTest::newRow("tileX 4*21 where 84 stood") << 0 << base << "4*21" << QStringList() << "84" << true << false;
+    QTest::newRow("tileY 84+84 where 168 stood") << 1 << base << "84+84" << QStringList() << "168" << true << false;
+    QTest::newRow("tileY 168.0 where 168 stood") << 1 << base << "168.0" << QStringList() << "168" << true << false;
+    QTest::newRow("tileY changed") << 1 << base << "169" << QStringList() << "169" << true << true;
     QTest::newRow("tileX 4*30") << 0 << base << "4*30" << QStringList() << "120" << true << true;
-    QTest::newRow("extent exactly 16000") << 0 << "1000,168,16,4,0,0" << "1000" << QStringList() << "1000" << true
+    QTest::newRow("extent exactly 16000") << 0 << "84,168,16,4,0,0" << "1000" << QStringList() << "1000" << true
                                           << true;
     QTest::newRow("extent 16001 restores") << 0 << "84,168,1,4,0,0" << "16001" << QStringList{"Too Big! [84]"} << "84"
                                            << false << false;

@@ -170,6 +170,8 @@ private slots:
     void editFaultsRecordCellText();
     void tooBigRestoresTextAfterReturnMoved();
     void tooSmallStopsAndNextRefreshRenders();
+    void tileSizeEditKeepsTheTypeWhileTheSizeStays_data();
+    void tileSizeEditKeepsTheTypeWhileTheSizeStays();
     void statsWarning_data();
     void statsWarning();
     void checkBoxToggleEndsAnEdit();
@@ -419,6 +421,60 @@ void TestGridListEditor::tooSmallStopsAndNextRefreshRenders()
     w->UpdateScreen(true);
     QVERIFY(cv->calls.contains("render 0"));
     QCOMPARE(doc()->rowAt(0).picture.height(), 4);
+}
+
+void TestGridListEditor::tileSizeEditKeepsTheTypeWhileTheSizeStays_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed"); // empty: the editor is left as it opened
+    QTest::addColumn<bool>("leftByClick"); // otherwise Return
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("rendered");
+    QTest::newRow("tileX opened and left by a click") << int(ColTileX) << "" << true << "84" << "P1" << QStringList()
+                                                      << true;
+    QTest::newRow("tileY opened, Return") << int(ColTileY) << "" << false << "168" << "P1" << QStringList() << true;
+    QTest::newRow("tileX 4*21 where 84 stood") << int(ColTileX) << "4*21" << false << "84" << "P1" << QStringList()
+                                               << true;
+    QTest::newRow("tileY 2*84, left by a click") << int(ColTileY) << "2*84" << true << "168" << "P1"
+                                                 << QStringList() << true;
+    QTest::newRow("tileX changed") << int(ColTileX) << "85" << false << "85" << "" << QStringList() << true;
+    QTest::newRow("tileY changed by a click") << int(ColTileY) << "100" << true << "100" << "" << QStringList() << true;
+    QTest::newRow("tileX refused") << int(ColTileX) << "16001" << false << "84" << "P1" << QStringList{"Too Big!"}
+                                   << false;
+}
+
+// The LED type goes only when the edit gives the tile another size; the rest
+// of the edit's ending is the same whatever the size.
+void TestGridListEditor::tileSizeEditKeepsTheTypeWhileTheSizeStays()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, leftByClick);
+    QFETCH(bool, rendered);
+    // A click into another cell takes the focus from the editor only in the
+    // active window.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const qint64 before = doc()->rowAt(0).picture.cacheKey();
+    QLineEdit *e = typeInto(0, column, typed);
+    QVERIFY(e);
+    QCOMPARE(e->text(), typed.isEmpty() ? cell(0, column) : typed);
+    DebugLog::instance().clear();
+    if (leftByClick)
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cellCentre(2, ColName));
+    else
+        QTest::keyClick(e, Qt::Key_Return);
+    QTRY_VERIFY(logLines().contains("cell action change"));
+    QTEST(cell(0, column), "final");
+    QTEST(doc()->rowAt(0).type, "type");
+    QTEST(messages, "shown");
+    QVERIFY(App()->newChanges);
+    QCOMPARE(logLines().count("cell action change"), 1);
+    QCOMPARE(doc()->rowAt(0).picture.cacheKey() != before, rendered);
+    if (editor())
+        QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
 void TestGridListEditor::statsWarning_data()

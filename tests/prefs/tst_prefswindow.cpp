@@ -79,6 +79,8 @@ private slots:
     void handEditedOutOfRange();
     void longValuesShowTheirStart_data();
     void longValuesShowTheirStart();
+    void longPaletteKeptWhole_data();
+    void longPaletteKeptWhole();
     void omitWeightGuard_data();
     void omitWeightGuard();
     void openPrefs();
@@ -502,6 +504,40 @@ void TestPrefsWindow::longValuesShowTheirStart()
     QVERIFY(atEnd != opened); // the text is longer than the field
     QTest::keyClick(edit, Qt::Key_Home);
     QCOMPARE(opened, edit->grab().toImage());
+}
+
+void TestPrefsWindow::longPaletteKeptWhole_data()
+{
+    QTest::addColumn<QString>("typed");      // typed at the end of the field; empty: left as opened
+    QTest::addColumn<QString>("addedToFile"); // what the stored palette gains
+    QTest::newRow("left as opened") << QString() << QString();
+    QTest::newRow("one more colour typed at its end") << ",#000001" << ",#000001";
+}
+
+// A palette longer than a line edit holds by default (a grid list can bring
+// one) survives the window's opening and closing, and takes what is typed.
+void TestPrefsWindow::longPaletteKeptWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, addedToFile);
+    QStringList colours;
+    for (int i = 0; i < 5000; ++i)
+        colours << QStringLiteral("#%1").arg(i, 6, 16, QLatin1Char('0')).toUpper();
+    const QString palette = colours.join(QLatin1Char(','));
+    QVERIFY(palette.size() > 32767);
+    PreferencesModule::Preferences()->Set(QStringLiteral("CustomColour"), palette);
+    PrefsWindow *p = open();
+    QVERIFY(p);
+    if (!typed.isEmpty()) {
+        p->CustomColour->setFocus();
+        QTest::keyClick(p->CustomColour, Qt::Key_End);
+        QTest::keyClicks(p->CustomColour, typed);
+    }
+    p->close();
+    QTRY_VERIFY(!PrefsWindow::exists());
+    QVERIFY(m_alerts.isEmpty());
+    QCOMPARE(PreferencesModule::Preferences()->textValue(QStringLiteral("CustomColour")), palette + addedToFile);
+    QCOMPARE(prefFile().value("CustomColour"), QJsonValue(palette + addedToFile));
 }
 
 void TestPrefsWindow::omitWeightGuard_data()
