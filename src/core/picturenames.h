@@ -8,13 +8,11 @@
 // file system is cut short in its name part. The compositing script imports
 // its pictures under these same names.
 
+#include "core/safefile.h"
+
 #include <QString>
 
 namespace tessaly {
-
-// The longest file name the file systems take, in bytes of UTF-8 (255 UTF-16
-// units on Windows, never more than the bytes).
-inline constexpr qsizetype MaxFileNameBytes = 255;
 
 // Drops "/" and every control character (C0, DEL, C1) from text and turns
 // each '"' into "'".

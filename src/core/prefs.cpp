@@ -80,12 +80,23 @@ void Prefs::keepUnreadableFile(const QString &reason)
     }
 }
 
-bool Prefs::Save()
+bool Prefs::Save(QString *error)
 {
-    if (m_file.isEmpty() || m_keepFile)
+    if (m_file.isEmpty() || m_keepFile) {
+        if (error)
+            *error = m_file.isEmpty()
+                ? QStringLiteral("The preferences were never loaded.")
+                : failedFileExplanation(m_file, QStringLiteral("It could not be read when the program started and "
+                                                               "no copy of it could be made, so it is left as it is."));
         return false;
+    }
     const QByteArray text = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
-    return writeFileWhole(m_file, text);
+    QString why;
+    if (writeFileWhole(m_file, text, &why))
+        return true;
+    if (error)
+        *error = failedFileExplanation(m_file, why);
+    return false;
 }
 
 QVariant Prefs::Get(const QString &key)

@@ -204,8 +204,9 @@ void TessalyApp::Event_Closing()
 {
     qDebug("Save Prefs Close");
     Prefs *prefs = PreferencesModule::Preferences();
-    if (!prefs || !prefs->Save())
-        Services::alert(QStringLiteral("Could not save preferences."));
+    QString why;
+    if (!prefs || !prefs->Save(&why))
+        Services::alert(QStringLiteral("Could not save preferences."), why);
 }
 
 bool TessalyApp::Event_UnhandledException(const QString &typeName, const QStringList &stack)

@@ -208,7 +208,7 @@ void Window1::SaveFileXml(bool asDefault)
     QString error;
     if (text.isEmpty() || !writeFileWhole(path, text, &error)) {
         debugLog(QStringLiteral("Grid list not written: ") + error);
-        Services::alert(CannotCreate, this);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), this);
         return;
     }
     setTitleFor(this, path);
@@ -244,7 +244,7 @@ void Window1::saveCanvas()
     QString error;
     if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Canvas picture not written: ") + error);
-        Services::alert(CannotCreate, this);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), this);
     }
 }
 
@@ -273,7 +273,7 @@ void saveOneGrid(Window1 *w, int index)
     QString error;
     if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Grid picture not written: ") + error);
-        Services::alert(CannotCreate, w);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), w);
     }
 }
 

@@ -3,10 +3,12 @@
 // without being opened for reading, and never copied.
 #include "core/safefile.h"
 
+#include "fulldisk.h"
 #include "specialfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +119,85 @@ private slots:
         QCOMPARE(read(name + QStringLiteral(".bak2")), QByteArray("not a list"));
         QVERIFY(!special.wasOpened());
         QVERIFY(special.stillThere());
+    }
+
+    // A write that fails leaves the old file whole and says why, in the
+    // system's words: a full disk (Qt's commit answers true when the last
+    // buffered write fails), a pipe or a device in the file's place, and a
+    // name that fits the file system but not the temporary name beside it
+    // (the file is replaced the second time).
+    void failedWritesKeepTheOldFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        const QString full = QStringLiteral("No space left on device");
+        const QString special = QStringLiteral("It is not a plain file; a pipe or a device is never written over");
+        for (const char *writer : {"file", "picture"}) {
+            QTest::addRow("%s, full disk", writer) << writer << "full disk" << full;
+            for (SpecialKind kind : allSpecialKinds)
+                QTest::addRow("%s, %s", writer, specialKindName(kind)) << writer << specialKindName(kind) << special;
+            QTest::addRow("%s, 250-byte name saved again", writer)
+                << writer << "long name" << QStringLiteral("File name too long");
+        }
+        QTest::newRow("backup copy, full disk") << "backup copy" << "full disk" << QString();
+    }
+    void failedWritesKeepTheOldFile()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        const auto save = [&](const QString &name, QString *error) {
+            return writer == QStringLiteral("file") ? writeFileWhole(name, QByteArray(1200, 'n'), error)
+                                                    : writeImageWhole(name, picture, error);
+        };
+        const QByteArray old = "the old bytes";
+        QString error;
+
+        if (place == QStringLiteral("full disk")) {
+            FullDisk disk;
+            QVERIFY2(disk.ok(), qPrintable(disk.error()));
+            const QString name = disk.filePath(QStringLiteral("Tessaly.pref"));
+            QVERIFY(write(name, old));
+            QVERIFY2(disk.fill(), qPrintable(disk.error()));
+            if (writer == QStringLiteral("backup copy")) {
+                QCOMPARE(keepBackupCopy(name), QString());
+                QVERIFY(!mayReplaceUnreadFile(name));
+            } else {
+                QVERIFY(!save(name, &error));
+                QCOMPARE(error, reason);
+            }
+            QCOMPARE(read(name), old);
+            QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                     (QStringList{QStringLiteral(".filler"), QStringLiteral("Tessaly.pref")}));
+            return;
+        }
+        if (place == QStringLiteral("long name")) {
+            const QString name = path(QString(246, u'n') + QStringLiteral(".ty3"));
+            QVERIFY2(save(name, &error), qPrintable(error));
+            QVERIFY(write(name, old));
+            QVERIFY(!save(name, &error));
+            QCOMPARE(error, reason);
+            QCOMPARE(read(name), old);
+            return;
+        }
+        for (SpecialKind kind : allSpecialKinds) {
+            if (place != QLatin1String(specialKindName(kind)))
+                continue;
+            const QString name = path(QStringLiteral("default.ty3"));
+            SpecialFile special(name, kind);
+            QVERIFY(special.ok());
+            QVERIFY(!save(name, &error));
+            QCOMPARE(error, reason);
+            QVERIFY(special.stillThere());
+            QVERIFY(!special.wasOpened());
+            QCOMPARE(QFileInfo(name).isSymLink(),
+                     kind == SpecialKind::LinkToPipe || kind == SpecialKind::LinkToDevice);
+            return;
+        }
+        QFAIL("no such place");
     }
 
     void unreadFileIsReplacedOnlyWithACopy()

@@ -7,6 +7,7 @@
 #include "core/tessalyapp.h"
 #include "document/window1.h"
 
+#include "fulldisk.h"
 #include "specialfiles.h"
 
 #include <QDir>
@@ -365,12 +366,42 @@ private slots:
         QCOMPARE(readFile(file(QStringLiteral("Tessaly.pref"))), bad);
     }
 
+    // The quit says the preferences could not be saved, and why; the file
+    // that was there stays whole.
+    void preferencesThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder in the file's place") << "folder" << QStringLiteral("It is a folder");
+        QTest::newRow("full disk") << "full disk" << QStringLiteral("No space left on device");
+    }
     void preferencesThatCannotBeSaved()
     {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        std::unique_ptr<FullDisk> disk;
+        const QByteArray old = "{ \"icon\": 5 }";
+        QString prefsFile = file(QStringLiteral("Tessaly.pref"));
+        if (place == QStringLiteral("full disk")) {
+            disk = std::make_unique<FullDisk>();
+            QVERIFY2(disk->ok(), qPrintable(disk->error()));
+            setDataFolderOverride(disk->path());
+            prefsFile = disk->filePath(QStringLiteral("Tessaly.pref"));
+            QFile f(prefsFile);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+            f.close();
+            QVERIFY2(disk->fill(), qPrintable(disk->error()));
+        }
         app()->Event_Opening();
-        QVERIFY(QDir().mkpath(file(QStringLiteral("Tessaly.pref")))); // a folder in the file's place
+        if (place == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(prefsFile));
+        m_asked.clear();
         app()->Event_Closing();
         QCOMPARE(messages(), QStringList{QStringLiteral("Could not save preferences.")});
+        QCOMPARE(m_asked.first().explanation, QDir::toNativeSeparators(prefsFile) + QStringLiteral(": ") + reason);
+        if (disk)
+            QCOMPARE(readFile(prefsFile), old);
+        setDataFolderOverride(folder());
     }
 
     void checkChanges_data()

@@ -12,6 +12,7 @@
 #include "files/gridlistfile.h"
 #include "files/legacygridfile.h"
 
+#include "fulldisk.h"
 #include "specialfiles.h"
 
 #include <QAction>
@@ -103,6 +104,7 @@ class TestWindow1Files : public QObject
     QTemporaryDir m_dir;
     Window1 *w = nullptr;
     QStringList m_messages;
+    QStringList m_explanations; // the smaller text of each message
     QList<MessageAnswer> m_answers;
     QStringList m_openPaths;  // answers of the open dialog, in order ("" cancels)
     QStringList m_savePaths;  // answers of the save dialog
@@ -187,18 +189,13 @@ private slots:
         Services::setAltKeyOverride(false);
         Services::setMessageHandler([this](const MessageRequest &r, QWidget *) {
             m_messages << r.message;
+            m_explanations << r.explanation;
             return m_answers.isEmpty() ? MessageAnswer::Action : m_answers.takeFirst();
         });
         Services::setOpenFileHandler([this](QWidget *, const QString &, const QString &, const QString &filter) {
             m_filters << filter;
             return m_openPaths.isEmpty() ? QString() : m_openPaths.takeFirst();
         });
-        Services::setSaveFileHandler(
-            [this](QWidget *, const QString &, const QString &suggested, const QString &filter) {
-                m_suggested << suggested;
-                m_filters << filter;
-                return m_savePaths.isEmpty() ? QString() : m_savePaths.takeFirst();
-            });
         w = Window1::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -206,7 +203,15 @@ private slots:
 
     void init()
     {
+        // Set again each time: a test with the real dialogs takes it away.
+        Services::setSaveFileHandler(
+            [this](QWidget *, const QString &, const QString &suggested, const QString &filter) {
+                m_suggested << suggested;
+                m_filters << filter;
+                return m_savePaths.isEmpty() ? QString() : m_savePaths.takeFirst();
+            });
         m_messages.clear();
+        m_explanations.clear();
         m_answers.clear();
         m_openPaths.clear();
         m_savePaths.clear();
@@ -398,6 +403,78 @@ private slots:
         QVERIFY(!w->lastSaveOk);
         QCOMPARE(readFile(path(QStringLiteral("plain.txt"))), QByteArray("plain"));
         QVERIFY(QFileInfo(path(QStringLiteral("taken.ty3"))).isDir());
+    }
+
+    // A save that cannot be written leaves the file that was there whole
+    // and says why: a full disk (where Qt reports a cut file as written),
+    // or a pipe or a device (or a link to one) in the file's place, which is
+    // never written over. The title and the unsaved mark stay.
+    void failedSavesKeepTheOldFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        const QString full = QStringLiteral("No space left on device");
+        const QString special = QStringLiteral("It is not a plain file; a pipe or a device is never written over");
+        for (const char *command : {"Save Grid List", "Save Default list", "Save Canvas", "Save Grid"}) {
+            QTest::addRow("%s, full disk", command) << command << "full disk" << full;
+            for (SpecialKind kind : allSpecialKinds)
+                QTest::addRow("%s, %s", command, specialKindName(kind)) << command << specialKindName(kind) << special;
+        }
+    }
+    void failedSavesKeepTheOldFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        editedDocument();
+        FullDisk disk;
+        QVERIFY2(disk.ok(), qPrintable(disk.error()));
+        const QString name = command == QStringLiteral("Save Default list") ? QStringLiteral("default.ty3")
+            : command == QStringLiteral("Save Grid List")                  ? QStringLiteral("show.ty3")
+                                                                           : QStringLiteral("picture.png");
+        const QString file = disk.filePath(name);
+        const QByteArray old = "the old bytes";
+        std::unique_ptr<SpecialFile> special;
+        if (place == QStringLiteral("full disk")) {
+            QVERIFY(writeFile(file, old));
+            QVERIFY2(disk.fill(), qPrintable(disk.error()));
+        } else {
+            for (SpecialKind kind : allSpecialKinds) {
+                if (place == QLatin1String(specialKindName(kind)))
+                    special = std::make_unique<SpecialFile>(file, kind);
+            }
+            QVERIFY(special && special->ok());
+        }
+        w->setWindowTitle(QStringLiteral("Editor - before.ty3"));
+        App()->newChanges = true;
+        w->lastSaveOk = true;
+        setDataFolderOverride(disk.path());
+        m_savePaths << file;
+        if (command == QStringLiteral("Save Grid List")) {
+            trigger("FileSaveXML");
+        } else if (command == QStringLiteral("Save Default list")) {
+            trigger("FileSaveDefault");
+        } else if (command == QStringLiteral("Save Canvas")) {
+            w->canvasGridSelect(1);
+            QTest::mouseClick(w->SaveAsCanvas, Qt::LeftButton);
+        } else {
+            w->GridsList->selectRow(0);
+            QTest::mouseClick(w->SaveAsGrid, Qt::LeftButton);
+        }
+        setDataFolderOverride(dataFolder());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
+        QCOMPARE(m_explanations.first(), QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+        if (special) {
+            QVERIFY(special->stillThere());
+            QVERIFY(!special->wasOpened());
+        } else {
+            QCOMPARE(readFile(file), old);
+        }
+        QCOMPARE(w->windowTitle(), QStringLiteral("Editor - before.ty3"));
+        QVERIFY(App()->newChanges);
+        if (command.endsWith(QStringLiteral("list")) || command.endsWith(QStringLiteral("List")))
+            QVERIFY(!w->lastSaveOk);
     }
 
     void saveAnswerOfTheQuestionUsesTheRealWriter_data()
