@@ -20,7 +20,8 @@ QString fileNameSafe(const QString &text);
 
 // prefix + fileNameSafe(namePart) + suffix, the name part cut short at a
 // character boundary (never inside a surrogate pair or a UTF-8 sequence) so
-// that the whole name takes at most MaxFileNameBytes. Every made-up file name
+// that the whole name takes at most MaxReplaceableFileNameBytes: a file saved
+// under it can be saved again, replacing it. Every made-up file name
 // is built here: the size part and the extension always stay.
 QString fittedFileName(const QString &prefix, const QString &namePart, const QString &suffix);
 

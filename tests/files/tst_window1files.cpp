@@ -13,6 +13,7 @@
 #include "files/legacygridfile.h"
 
 #include "fulldisk.h"
+#include "realsavedialogs.h"
 #include "specialfiles.h"
 
 #include <QAction>
@@ -316,7 +317,7 @@ private slots:
         c.canvasName = QString(300, u'x');
         w->document()->setCanvas(c);
         w->SaveFileXml(false);
-        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(241, u'x') + ".ty3"});
+        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(234, u'x') + ".ty3"});
     }
 
     void saveDefaultAndStartUp()
@@ -475,6 +476,97 @@ private slots:
         QVERIFY(App()->newChanges);
         if (command.endsWith(QStringLiteral("list")) || command.endsWith(QStringLiteral("List")))
             QVERIFY(!w->lastSaveOk);
+    }
+
+    // Names made up from a 300-character canvas or grid name leave room for
+    // the temporary name a replacing save writes first: each kind, taken as
+    // the real dialog shows it, is saved a second time over the first,
+    // answering Yes to the dialog's question.
+    void longNamesSaveTwice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("letter"); // the canvas and grid names: 300 of it
+        for (const char *kind : {"grid list", "grid picture", "canvas picture", "solo canvas picture", "mask picture",
+                                 "script", "screen setup", "outline"})
+            QTest::addRow("%s", kind) << kind << QStringLiteral("x");
+        QTest::newRow("grid list, three-byte letters") << "grid list" << QStringLiteral("\u96EA");
+        QTest::newRow("grid picture, two-byte letters") << "grid picture" << QStringLiteral("\u00E9");
+    }
+    void longNamesSaveTwice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, letter);
+        editedDocument();
+        CanvasSettings c = w->document()->canvas();
+        c.canvasName = letter.repeated(300);
+        w->document()->setCanvas(c);
+        w->document()->setCellText(0, ColName, letter.repeated(300));
+        const QString folder = path(QStringLiteral("long"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        RealSaveDialogs dialogs(folder);
+        for (int i = 0; i < 2; ++i) {
+            if (kind == QStringLiteral("grid list")) {
+                trigger("FileSaveXML");
+            } else if (kind == QStringLiteral("grid picture")) {
+                w->canvasGridSelect(0);
+                w->GridsList->selectRow(0);
+                trigger("saveGridCanvasMenu");
+            } else if (kind.endsWith(QStringLiteral("canvas picture")) || kind == QStringLiteral("mask picture")) {
+                w->canvasGridSelect(1);
+                w->GridsList->selectRow(0);
+                w->Grid_Solo->setChecked(kind.startsWith(QStringLiteral("solo")));
+                w->MaskMode->setChecked(kind.startsWith(QStringLiteral("mask")));
+                trigger("saveGridCanvasMenu");
+            } else if (kind == QStringLiteral("script")) {
+                w->withGrids = false;
+                w->AfterEffect(false);
+            } else {
+                trigger(kind == QStringLiteral("outline") ? "svgExportMenu" : "ExportResolumeExport");
+            }
+        }
+        w->Grid_Solo->setChecked(false);
+        w->MaskMode->setChecked(false);
+        for (qsizetype i = 0; i < m_messages.size(); ++i)
+            QFAIL(qPrintable(m_messages.at(i) + QLatin1Char(' ') + m_explanations.at(i)));
+        QCOMPARE(dialogs.refused, QStringList());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown.at(1), dialogs.shown.at(0));
+        QCOMPARE(dialogs.questions.size(), 1); // the second time only
+        const QString name = dialogs.shown.first();
+        QVERIFY2(QFile::encodeName(name).size() <= 248, qPrintable(name));
+        QVERIFY(name.contains(letter.repeated(20)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
+    }
+
+    // A name typed in the dialog may still be too long to replace the file:
+    // the message says so in the system's words, the file keeps what the
+    // first save wrote and the unsaved mark stays.
+    void typedNameTooLongSaysWhy()
+    {
+        editedDocument();
+        const QString folder = path(QStringLiteral("typed"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QString(246, u'y') + QStringLiteral(".ty3"); // 250 bytes
+        RealSaveDialogs dialogs(folder);
+        dialogs.typed = QStringList{name, name};
+        trigger("FileSaveXML");
+        QVERIFY(m_messages.isEmpty());
+        const QString file = QDir(folder).filePath(name);
+        const QByteArray first = readFile(file);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Editor - ") + name);
+
+        w->document()->setCellText(0, ColName, QStringLiteral("changed"));
+        App()->newChanges = true;
+        trigger("FileSaveXML");
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
+        QCOMPARE(m_explanations.first(), QDir::toNativeSeparators(file) + QStringLiteral(": File name too long"));
+        QCOMPARE(readFile(file), first);
+        QVERIFY(App()->newChanges);
+        QVERIFY(!w->lastSaveOk);
     }
 
     void saveAnswerOfTheQuestionUsesTheRealWriter_data()
