@@ -30,9 +30,11 @@ bool Prefs::Load()
     m_file = QDir(folder).filePath(m_appName + QStringLiteral(".pref"));
     m_keepFile = false;
     m_backupPath.clear();
-    QFile f(m_file);
-    if (!f.exists())
+    // A link to a file that is not there yet (a dotfile manager's) is a
+    // first start too: Save creates the file it names.
+    if (!QFileInfo::exists(m_file))
         return false;
+    QFile f(m_file);
     QString why;
     if (!openRegularFile(f, &why)) {
         keepUnreadableFile(QStringLiteral("could not be read: ") + why);

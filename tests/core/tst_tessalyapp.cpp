@@ -404,6 +404,34 @@ private slots:
         setDataFolderOverride(folder());
     }
 
+    // Data files linked into a folder of their own (a dotfile manager's)
+    // whose targets are not there yet: a first start, and each target is
+    // created through its link when its file is first written.
+    void danglingLinksAreFilledIn()
+    {
+        const QString elsewhere = QDir(m_dir->path()).filePath(QStringLiteral("dotfiles"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(folder()));
+        const QStringList names = {QStringLiteral("Tessaly.pref"), QStringLiteral("LEDType.lts"),
+                                   QStringLiteral("default.ty3")};
+        for (const QString &name : names)
+            QVERIFY(QFile::link(QDir(elsewhere).filePath(name), file(name)));
+        app()->Event_Opening();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(readFile(QDir(elsewhere).filePath(QStringLiteral("LEDType.lts"))), builtInLedTypeText());
+        Window1::instance()->SaveFileXml(true);
+        app()->Event_Closing();
+        for (const MessageRequest &r : m_asked)
+            QFAIL(qPrintable(r.message + QLatin1Char(' ') + r.explanation));
+        QVERIFY(QJsonDocument::fromJson(readFile(QDir(elsewhere).filePath(QStringLiteral("Tessaly.pref")))).isObject());
+        QVERIFY(readFile(QDir(elsewhere).filePath(QStringLiteral("default.ty3"))).contains("<gridList"));
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo(file(name)).isSymLink(), qPrintable(name));
+        // The next start reads what the last one wrote.
+        app()->Event_Opening();
+        QVERIFY(m_asked.isEmpty());
+    }
+
     void checkChanges_data()
     {
         QTest::addColumn<bool>("dirty");
