@@ -432,6 +432,40 @@ private slots:
         QVERIFY(m_asked.isEmpty());
     }
 
+    // A default grid list that could not be read is written over by "Save
+    // Default list" only with a copy of it beside it: where no copy can be
+    // made, the save says so, the file and the unsaved mark stay.
+    void unreadDefaultListWithoutACopyIsNotWrittenOver()
+    {
+        const QByteArray bad = "<gridList><canvas>";
+        writeFile(QStringLiteral("default.ty3"), bad);
+        setBackupCopyHook([](const QString &) { return QString(); });
+        app()->Event_Opening();
+        QCOMPARE(messages(), QStringList{QStringLiteral("XML Error.")});
+        m_asked.clear();
+        app()->newChanges = true;
+        Window1 *main = Window1::instance();
+        main->setWindowTitle(QStringLiteral("Editor - before.ty3"));
+        main->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+        QCOMPARE(messages(), QStringList{QStringLiteral("The file could not be created!")});
+        QVERIFY2(m_asked.first().explanation.contains(QDir::toNativeSeparators(file(QStringLiteral("default.ty3")))),
+                 qPrintable(m_asked.first().explanation));
+        QCOMPARE(readFile(file(QStringLiteral("default.ty3"))), bad);
+        QVERIFY(!QFile::exists(file(QStringLiteral("default.ty3.bak"))));
+        QVERIFY(app()->newChanges);
+        QCOMPARE(main->windowTitle(), QStringLiteral("Editor - before.ty3"));
+
+        // Once a copy can be made, the save keeps it and writes the list.
+        setBackupCopyHook({});
+        m_asked.clear();
+        main->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(readFile(file(QStringLiteral("default.ty3.bak"))), bad);
+        QVERIFY(readFile(file(QStringLiteral("default.ty3"))).contains("<gridList"));
+        QVERIFY(!app()->newChanges);
+        app()->newChanges = false;
+    }
+
     void checkChanges_data()
     {
         QTest::addColumn<bool>("dirty");

@@ -29,6 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tessaly;
 
 Q_DECLARE_METATYPE(SpecialKind)
@@ -368,6 +372,46 @@ private slots:
         App()->Event_Opening();
         QVERIFY(m_messages.isEmpty());
         compareDocuments(Snapshot::of(w), before);
+    }
+
+    // A default list its user may write but not read (mode 0200): as root
+    // every file can be read, so the program runs as nobody in a child
+    // process. The start cannot open the list and can keep no copy of it;
+    // "Save Default list" then leaves it as it is and says so.
+    void unreadableDefaultOfAnotherUser()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("Tessaly"));
+        const QString file = QDir(folder).filePath(QStringLiteral("default.ty3"));
+        QVERIFY(QDir().mkpath(folder));
+        m_savePaths << file;
+        w->SaveFileXml(false);
+        const QByteArray saved = readFile(file);
+        QVERIFY(saved.contains("<gridList"));
+        for (const QString &p : {home.path(), folder, file})
+            QVERIFY2(::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0, qPrintable(p));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSALY_TEST_SAVE_DEFAULT_IN"), folder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                QStringLiteral("--clear-groups"),
+                                                QCoreApplication::applicationFilePath()});
+        QVERIFY2(child.waitForFinished(120000), qPrintable(child.errorString()));
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(err));
+        const QStringList told = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(told, (QStringList{QStringLiteral("The file could not be opened."),
+                                    QStringLiteral("The file could not be created!"), QStringLiteral("unsaved")}));
+        QCOMPARE(readFile(file), saved);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0200));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".bak")));
     }
 
     void failedSaves_data()
@@ -1038,9 +1082,31 @@ private slots:
     }
 };
 
+// The child of unreadableDefaultOfAnotherUser, run as another user: starts
+// with the data folder given, chooses Save Default list with changes made,
+// and prints every message and whether the changes are still unsaved.
+static int saveDefaultAsAnotherUser(const QString &folder)
+{
+    setDataFolderOverride(folder);
+    Services::setMessageHandler([](const MessageRequest &r, QWidget *) {
+        std::printf("%s\n", qPrintable(r.message));
+        return MessageAnswer::Action;
+    });
+    App()->Event_Opening();
+    App()->newChanges = true;
+    Window1::instance()->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+    if (App()->newChanges)
+        std::printf("unsaved\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     TessalyApp app(argc, argv);
+    const QString childFolder = qEnvironmentVariable("TESSALY_TEST_SAVE_DEFAULT_IN");
+    if (!childFolder.isEmpty())
+        return saveDefaultAsAnotherUser(childFolder);
     app.setQuitOnLastWindowClosed(false);
     TestWindow1Files test;
     return QTest::qExec(&test, argc, argv);
