@@ -3,8 +3,8 @@
 // without being opened for reading, and never copied.
 #include "core/safefile.h"
 
-#include "fulldisk.h"
 #include "specialfiles.h"
+#include "unwritableplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,18 +128,10 @@ private slots:
     // (the file is replaced the second time).
     void failedWritesKeepTheOldFile_data()
     {
-        QTest::addColumn<QString>("writer");
-        QTest::addColumn<QString>("place");
-        QTest::addColumn<QString>("reason");
-        const QString full = QStringLiteral("No space left on device");
-        const QString special = QStringLiteral("It is not a plain file; a pipe or a device is never written over");
-        for (const char *writer : {"file", "picture"}) {
-            QTest::addRow("%s, full disk", writer) << writer << "full disk" << full;
-            for (SpecialKind kind : allSpecialKinds)
-                QTest::addRow("%s, %s", writer, specialKindName(kind)) << writer << specialKindName(kind) << special;
+        addUnwritablePlaceRows("writer", {"file", "picture"});
+        for (const char *writer : {"file", "picture"})
             QTest::addRow("%s, 250-byte name saved again", writer)
                 << writer << "long name" << QStringLiteral("File name too long");
-        }
         QTest::newRow("backup copy, full disk") << "backup copy" << "full disk" << QString();
     }
     void failedWritesKeepTheOldFile()
@@ -155,25 +147,6 @@ private slots:
         };
         const QByteArray old = "the old bytes";
         QString error;
-
-        if (place == QStringLiteral("full disk")) {
-            FullDisk disk;
-            QVERIFY2(disk.ok(), qPrintable(disk.error()));
-            const QString name = disk.filePath(QStringLiteral("Tessaly.pref"));
-            QVERIFY(write(name, old));
-            QVERIFY2(disk.fill(), qPrintable(disk.error()));
-            if (writer == QStringLiteral("backup copy")) {
-                QCOMPARE(keepBackupCopy(name), QString());
-                QVERIFY(!mayReplaceUnreadFile(name));
-            } else {
-                QVERIFY(!save(name, &error));
-                QCOMPARE(error, reason);
-            }
-            QCOMPARE(read(name), old);
-            QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                     (QStringList{QStringLiteral(".filler"), QStringLiteral("Tessaly.pref")}));
-            return;
-        }
         if (place == QStringLiteral("long name")) {
             const QString name = path(QString(246, u'n') + QStringLiteral(".ty3"));
             QVERIFY2(save(name, &error), qPrintable(error));
@@ -183,21 +156,22 @@ private slots:
             QCOMPARE(read(name), old);
             return;
         }
-        for (SpecialKind kind : allSpecialKinds) {
-            if (place != QLatin1String(specialKindName(kind)))
-                continue;
-            const QString name = path(QStringLiteral("default.ty3"));
-            SpecialFile special(name, kind);
-            QVERIFY(special.ok());
+        UnwritablePlace unwritable(place, QStringLiteral("Tessaly.pref"), old);
+        QVERIFY2(unwritable.ok(), qPrintable(unwritable.error()));
+        const QString name = unwritable.filePath();
+        if (writer == QStringLiteral("backup copy")) {
+            QCOMPARE(keepBackupCopy(name), QString());
+            QVERIFY(!mayReplaceUnreadFile(name));
+        } else {
             QVERIFY(!save(name, &error));
             QCOMPARE(error, reason);
-            QVERIFY(special.stillThere());
-            QVERIFY(!special.wasOpened());
-            QCOMPARE(QFileInfo(name).isSymLink(),
-                     kind == SpecialKind::LinkToPipe || kind == SpecialKind::LinkToDevice);
-            return;
         }
-        QFAIL("no such place");
+        QVERIFY(unwritable.untouched());
+        // Nothing left behind: no copy, no temporary file.
+        QStringList left = QDir(unwritable.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral(".filler"));
+        left.removeAll(QStringLiteral("Tessaly.pref.target"));
+        QCOMPARE(left, QStringList{QStringLiteral("Tessaly.pref")});
     }
 
     void unreadFileIsReplacedOnlyWithACopy()

@@ -12,9 +12,9 @@
 #include "files/gridlistfile.h"
 #include "files/legacygridfile.h"
 
-#include "fulldisk.h"
 #include "realsavedialogs.h"
 #include "specialfiles.h"
+#include "unwritableplace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -456,16 +456,7 @@ private slots:
     // never written over. The title and the unsaved mark stay.
     void failedSavesKeepTheOldFile_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("place");
-        QTest::addColumn<QString>("reason");
-        const QString full = QStringLiteral("No space left on device");
-        const QString special = QStringLiteral("It is not a plain file; a pipe or a device is never written over");
-        for (const char *command : {"Save Grid List", "Save Default list", "Save Canvas", "Save Grid"}) {
-            QTest::addRow("%s, full disk", command) << command << "full disk" << full;
-            for (SpecialKind kind : allSpecialKinds)
-                QTest::addRow("%s, %s", command, specialKindName(kind)) << command << specialKindName(kind) << special;
-        }
+        addUnwritablePlaceRows("command", {"Save Grid List", "Save Default list", "Save Canvas", "Save Grid"});
     }
     void failedSavesKeepTheOldFile()
     {
@@ -473,28 +464,16 @@ private slots:
         QFETCH(QString, place);
         QFETCH(QString, reason);
         editedDocument();
-        FullDisk disk;
-        QVERIFY2(disk.ok(), qPrintable(disk.error()));
         const QString name = command == QStringLiteral("Save Default list") ? QStringLiteral("default.ty3")
             : command == QStringLiteral("Save Grid List")                  ? QStringLiteral("show.ty3")
                                                                            : QStringLiteral("picture.png");
-        const QString file = disk.filePath(name);
-        const QByteArray old = "the old bytes";
-        std::unique_ptr<SpecialFile> special;
-        if (place == QStringLiteral("full disk")) {
-            QVERIFY(writeFile(file, old));
-            QVERIFY2(disk.fill(), qPrintable(disk.error()));
-        } else {
-            for (SpecialKind kind : allSpecialKinds) {
-                if (place == QLatin1String(specialKindName(kind)))
-                    special = std::make_unique<SpecialFile>(file, kind);
-            }
-            QVERIFY(special && special->ok());
-        }
+        UnwritablePlace unwritable(place, name, "the old bytes");
+        QVERIFY2(unwritable.ok(), qPrintable(unwritable.error()));
+        const QString file = unwritable.filePath();
         w->setWindowTitle(QStringLiteral("Editor - before.ty3"));
         App()->newChanges = true;
         w->lastSaveOk = true;
-        setDataFolderOverride(disk.path());
+        setDataFolderOverride(unwritable.folder());
         m_savePaths << file;
         if (command == QStringLiteral("Save Grid List")) {
             trigger("FileSaveXML");
@@ -510,15 +489,10 @@ private slots:
         setDataFolderOverride(dataFolder());
         QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
         QCOMPARE(m_explanations.first(), QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
-        if (special) {
-            QVERIFY(special->stillThere());
-            QVERIFY(!special->wasOpened());
-        } else {
-            QCOMPARE(readFile(file), old);
-        }
+        QVERIFY(unwritable.untouched());
         QCOMPARE(w->windowTitle(), QStringLiteral("Editor - before.ty3"));
         QVERIFY(App()->newChanges);
-        if (command.endsWith(QStringLiteral("list")) || command.endsWith(QStringLiteral("List")))
+        if (command.endsWith(QStringLiteral("list"), Qt::CaseInsensitive))
             QVERIFY(!w->lastSaveOk);
     }
 
