@@ -392,6 +392,10 @@ private slots:
         for (const QString &p : {home.path(), folder, file})
             QVERIFY2(::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0, qPrintable(p));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        // This program, where nobody may run it whatever folder it was built in.
+        const QString program = QDir(home.path()).filePath(QStringLiteral("saver"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOther | QFileDevice::ReadOther));
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -399,8 +403,7 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                QStringLiteral("--clear-groups"),
-                                                QCoreApplication::applicationFilePath()});
+                                                QStringLiteral("--clear-groups"), program});
         QVERIFY2(child.waitForFinished(120000), qPrintable(child.errorString()));
         const QString err = QString::fromLocal8Bit(child.readAllStandardError());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(err));
