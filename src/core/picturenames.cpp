@@ -24,7 +24,7 @@ QString fileNameSafe(const QString &text)
 QString fittedFileName(const QString &prefix, const QString &namePart, const QString &suffix)
 {
     const QString safe = fileNameSafe(namePart);
-    qsizetype room = MaxFileNameBytes - QFile::encodeName(prefix).size() - QFile::encodeName(suffix).size();
+    qsizetype room = MaxReplaceableFileNameBytes - QFile::encodeName(prefix).size() - QFile::encodeName(suffix).size();
     qsizetype end = 0;
     while (end < safe.size()) {
         const char16_t u = safe.at(end).unicode();

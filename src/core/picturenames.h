@@ -8,13 +8,11 @@
 // file system is cut short in its name part. The compositing script imports
 // its pictures under these same names.
 
+#include "core/safefile.h"
+
 #include <QString>
 
 namespace tessaly {
-
-// The longest file name the file systems take, in bytes of UTF-8 (255 UTF-16
-// units on Windows, never more than the bytes).
-inline constexpr qsizetype MaxFileNameBytes = 255;
 
 // Drops "/" and every control character (C0, DEL, C1) from text and turns
 // each '"' into "'".
@@ -22,7 +20,8 @@ QString fileNameSafe(const QString &text);
 
 // prefix + fileNameSafe(namePart) + suffix, the name part cut short at a
 // character boundary (never inside a surrogate pair or a UTF-8 sequence) so
-// that the whole name takes at most MaxFileNameBytes. Every made-up file name
+// that the whole name takes at most MaxReplaceableFileNameBytes: a file saved
+// under it can be saved again, replacing it. Every made-up file name
 // is built here: the size part and the extension always stay.
 QString fittedFileName(const QString &prefix, const QString &namePart, const QString &suffix);
 

@@ -30,9 +30,11 @@ bool Prefs::Load()
     m_file = QDir(folder).filePath(m_appName + QStringLiteral(".pref"));
     m_keepFile = false;
     m_backupPath.clear();
-    QFile f(m_file);
-    if (!f.exists())
+    // A link to a file that is not there yet (a dotfile manager's) is a
+    // first start too: Save creates the file it names.
+    if (!QFileInfo::exists(m_file))
         return false;
+    QFile f(m_file);
     QString why;
     if (!openRegularFile(f, &why)) {
         keepUnreadableFile(QStringLiteral("could not be read: ") + why);
@@ -80,12 +82,23 @@ void Prefs::keepUnreadableFile(const QString &reason)
     }
 }
 
-bool Prefs::Save()
+bool Prefs::Save(QString *error)
 {
-    if (m_file.isEmpty() || m_keepFile)
+    if (m_file.isEmpty() || m_keepFile) {
+        if (error)
+            *error = m_file.isEmpty()
+                ? QStringLiteral("The preferences were never loaded.")
+                : failedFileExplanation(m_file, QStringLiteral("It could not be read when the program started and "
+                                                               "no copy of it could be made, so it is left as it is."));
         return false;
+    }
     const QByteArray text = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
-    return writeFileWhole(m_file, text);
+    QString why;
+    if (writeFileWhole(m_file, text, &why))
+        return true;
+    if (error)
+        *error = failedFileExplanation(m_file, why);
+    return false;
 }
 
 QVariant Prefs::Get(const QString &key)

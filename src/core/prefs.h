@@ -18,8 +18,8 @@ public:
     // True when a file was read and parsed.
     bool Load();
     // Writes the whole store, whole or not at all. False when Load never ran
-    // or the file could not be written.
-    bool Save();
+    // or the file could not be written; error then tells the file and why.
+    bool Save(QString *error = nullptr);
 
     // The value of key; a missing key is filled in with its default first
     // (or the empty text, logged once).

@@ -1,5 +1,6 @@
 #include "core/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -58,26 +59,74 @@ bool openRegularFile(QFile &file, QString *error)
 #endif
 }
 
-bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+
+// The reason a QSaveFile gives for a failure, or where it has none (Qt
+// answers "Unknown error" when the temporary name for replacing a file is
+// too long) what the system said last, in words a user can act on.
+QString reasonOf(const QSaveFile &f, int cause)
 {
+    const QString said = f.errorString();
+    if (!said.isEmpty() && said != QStringLiteral("Unknown error"))
+        return said;
+#ifdef Q_OS_UNIX
+    if (cause != 0)
+        return qt_error_string(cause);
+    // The temporary file beside a file that is replaced is named
+    // "<name>.XXXXXX".
+    if (QFile::encodeName(QFileInfo(f.fileName()).fileName()).size() > MaxReplaceableFileNameBytes)
+        return qt_error_string(ENAMETOOLONG);
+#else
+    Q_UNUSED(cause);
+#endif
+    return said.isEmpty() ? QStringLiteral("Unknown error") : said;
+}
+
+// Writes path whole or not at all: produce writes the content to the open
+// file and answers false (with the reason in error) when it could not.
+// Nothing but a plain file, a link to one or no file at all is replaced.
+// Every write is checked before the commit: Qt's commit answers true when
+// the last buffered write failed (a full disk) and then puts the cut file
+// in the old one's place.
+bool writeWhole(const QString &path, const std::function<bool(QSaveFile &, QString *)> &produce, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QStringLiteral("It is a folder"));
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("It is not a plain file; a pipe or a device is never written over"));
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
+        const int cause = errno;
+        return fail(reasonOf(f, cause));
     }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
+    QString why;
+    if (!produce(f, &why) || !f.flush() || f.error() != QFileDevice::NoError) {
+        if (why.isEmpty() || f.error() != QFileDevice::NoError)
+            why = reasonOf(f, 0);
         f.cancelWriting();
-        return false;
+        return fail(why);
     }
+    errno = 0;
     if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
+        const int cause = errno;
+        return fail(reasonOf(f, cause));
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeWhole(
+        path, [&bytes](QSaveFile &f, QString *) { return f.write(bytes) == bytes.size(); }, error);
 }
 
 bool writeImageWhole(const QString &path, const QImage &image, QString *error)
@@ -87,26 +136,23 @@ bool writeImageWhole(const QString &path, const QImage &image, QString *error)
             *error = QStringLiteral("There is no picture to save.");
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    QImageWriter writer(&f, "png");
-    if (!writer.write(image)) {
-        if (error)
-            *error = writer.device() && writer.error() == QImageWriter::DeviceError ? f.errorString()
-                                                                                    : writer.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return writeWhole(
+        path,
+        [&image](QSaveFile &f, QString *why) {
+            QImageWriter writer(&f, "png");
+            if (writer.write(image))
+                return true;
+            // A device error is told by the file itself.
+            if (writer.error() != QImageWriter::DeviceError)
+                *why = writer.errorString();
+            return false;
+        },
+        error);
+}
+
+QString failedFileExplanation(const QString &path, const QString &reason)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
 }
 
 namespace {
@@ -129,20 +175,19 @@ bool sameContent(const QString &a, const QString &b)
 // whole or not at all.
 bool copyTo(QFile &source, const QString &target)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0 || out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    return writeWhole(
+        target,
+        [&source](QSaveFile &out, QString *) {
+            char buffer[64 * 1024];
+            for (;;) {
+                const qint64 n = source.read(buffer, sizeof buffer);
+                if (n == 0)
+                    return true;
+                if (n < 0 || out.write(buffer, n) != n)
+                    return false;
+            }
+        },
+        nullptr);
 }
 
 } // namespace

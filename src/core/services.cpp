@@ -75,9 +75,15 @@ MessageAnswer showMessage(const MessageRequest &r, QWidget *parent)
 
 void alert(const QString &text, QWidget *parent)
 {
+    alert(text, QString(), parent);
+}
+
+void alert(const QString &text, const QString &explanation, QWidget *parent)
+{
     MessageRequest r;
     r.icon = MessageRequest::Icon::Note;
     r.message = text;
+    r.explanation = explanation;
     showMessage(r, parent);
 }
 

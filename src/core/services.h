@@ -43,6 +43,9 @@ using UrlHandler = std::function<void(const QUrl &)>;
 MessageAnswer showMessage(const MessageRequest &request, QWidget *parent = nullptr);
 // A plain alert with one text and an OK button.
 void alert(const QString &text, QWidget *parent = nullptr);
+// The same with the smaller text of an explanation below it (the reason of a
+// failure, say).
+void alert(const QString &text, const QString &explanation, QWidget *parent = nullptr);
 // A caution with a message, its explanation and an OK button.
 void caution(const QString &message, const QString &explanation, QWidget *parent = nullptr);
 

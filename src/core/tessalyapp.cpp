@@ -148,12 +148,19 @@ void TessalyApp::Event_Opening()
     Window1 *main = Window1::instance();
     main->show();
     debugWindow::placeBesideMainWindow();
+    defaultUnread = false;
     if (QFileInfo::exists(m_defaultFile)) {
         main->LoadFileXml(m_defaultFile);
         // A default list that could not be read is kept before "Save
-        // Default list" can write that name again.
-        if (!main->lastLoadOk)
-            keepBackupCopy(m_defaultFile);
+        // Default list" can write that name again; where no copy can be
+        // made now, that save tries again and otherwise leaves the file.
+        if (!main->lastLoadOk) {
+            defaultUnread = true;
+            const QString kept = keepBackupCopy(m_defaultFile);
+            debugLog(QStringLiteral("Default list not read; ")
+                     + (kept.isEmpty() ? QStringLiteral("no copy could be made of ") + m_defaultFile
+                                       : QStringLiteral("kept a copy as ") + kept));
+        }
     } else
         debugLog(QStringLiteral("No default file"));
 }
@@ -204,8 +211,9 @@ void TessalyApp::Event_Closing()
 {
     qDebug("Save Prefs Close");
     Prefs *prefs = PreferencesModule::Preferences();
-    if (!prefs || !prefs->Save())
-        Services::alert(QStringLiteral("Could not save preferences."));
+    QString why;
+    if (!prefs || !prefs->Save(&why))
+        Services::alert(QStringLiteral("Could not save preferences."), why);
 }
 
 bool TessalyApp::Event_UnhandledException(const QString &typeName, const QStringList &stack)

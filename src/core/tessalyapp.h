@@ -39,6 +39,9 @@ public:
     // The per-user LED type list exists but start-up could not read it: the
     // LED Type Editor then replaces it only with a list the user made.
     bool typesUnread = false;
+    // The same for the default grid list: "Save Default list" then replaces
+    // it only with a copy of it kept beside it.
+    bool defaultUnread = false;
 
     // "2.220-1728": the version written into the files the program makes.
     static QString versionTag();

@@ -60,7 +60,7 @@ void showCannotCreate(QWidget *parent, const QString &path, const QString &reaso
     m.icon = MessageRequest::Icon::Stop;
     m.title = QStringLiteral("Export");
     m.message = CannotCreate;
-    m.explanation = path + QStringLiteral(": ") + reason;
+    m.explanation = failedFileExplanation(path, reason);
     Services::showMessage(m, parent);
 }
 

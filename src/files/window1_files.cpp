@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -205,15 +206,30 @@ void Window1::SaveFileXml(bool asDefault)
             return;
         path = GridFileType::ty3().withExtension(path);
     }
+    TessalyApp *app = App();
+    if (asDefault && app && app->defaultUnread && !mayReplaceUnreadFile(path)) {
+        // The default list start-up could not read is the only copy of what
+        // it holds: it stays until a copy of it can be kept.
+        debugLog(QStringLiteral("Default list not written: no copy could be made of ") + path);
+        Services::alert(CannotCreate,
+                        QStringLiteral("The file \"%1\" could not be read when the program started and no copy of "
+                                       "it could be made, so it is left as it is.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        this);
+        return;
+    }
     QString error;
     if (text.isEmpty() || !writeFileWhole(path, text, &error)) {
         debugLog(QStringLiteral("Grid list not written: ") + error);
-        Services::alert(CannotCreate, this);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), this);
         return;
     }
     setTitleFor(this, path);
-    if (TessalyApp *app = App())
+    if (app) {
         app->newChanges = false;
+        if (asDefault)
+            app->defaultUnread = false;
+    }
     lastSaveOk = true;
 }
 
@@ -244,7 +260,7 @@ void Window1::saveCanvas()
     QString error;
     if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Canvas picture not written: ") + error);
-        Services::alert(CannotCreate, this);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), this);
     }
 }
 
@@ -273,7 +289,7 @@ void saveOneGrid(Window1 *w, int index)
     QString error;
     if (!writeImageWhole(path, picture, &error)) {
         debugLog(QStringLiteral("Grid picture not written: ") + error);
-        Services::alert(CannotCreate, w);
+        Services::alert(CannotCreate, failedFileExplanation(path, error), w);
     }
 }
 

@@ -279,8 +279,8 @@ bool ledTypeEditor::ledTypeSave(bool userFile)
     }
     QString error;
     if (!writeLedTypeFile(path, m_model->rows(), TessalyApp::versionTag(), &error)) {
-        Services::caution(QStringLiteral("The file could not be created!"),
-                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, isVisible() ? this : nullptr);
+        Services::caution(QStringLiteral("The file could not be created!"), failedFileExplanation(path, error),
+                          isVisible() ? this : nullptr);
         return false;
     }
     return true;

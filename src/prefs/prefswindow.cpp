@@ -420,8 +420,9 @@ void PrefsWindow::Event_Closing()
     qDebug("Save Prefs Main");
     for (const QString &message : std::as_const(refused))
         Services::alert(message, this);
-    if (!prefs->Save())
-        Services::alert(QStringLiteral("Could not save preferences."), this);
+    QString why;
+    if (!prefs->Save(&why))
+        Services::alert(QStringLiteral("Could not save preferences."), why, this);
 
     // A main window that is closing (the program quits) is left alone.
     Window1 *main = openMainWindow();

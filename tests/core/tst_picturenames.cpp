@@ -1,4 +1,5 @@
 #include "core/picturenames.h"
+#include "core/safefile.h"
 #include "exports/mediaexports.h"
 
 #include <QFile>
@@ -81,8 +82,10 @@ private slots:
     }
 
     // Long names: the part taken from the grid or canvas name is cut at a
-    // character boundary so that the whole name fits 255 bytes of UTF-8; the
-    // size and the extension stay, and the file system takes the name.
+    // character boundary so that the whole name fits 248 bytes of UTF-8,
+    // which leaves room for the temporary name "<name>.XXXXXX" that saving
+    // over the file again needs; the size and the extension stay, and the
+    // file system takes the name, also when it is saved a second time.
     void fittedNames_data()
     {
         QTest::addColumn<QString>("kind");
@@ -94,39 +97,41 @@ private slots:
         const QString e = QStringLiteral("\u00E9");       // two bytes
         const QString snow = QStringLiteral("\u96EA");    // three bytes
         const QString smile = QStringLiteral("\U0001F600"); // four bytes, two UTF-16 units
-        // Room for the name part: 236 in grid names, 234 canvas, 229 mask,
-        // 227 cursor, 239 script, 233 screen setup, 238 outline.
+        // Room for the name part: 229 in grid names, 227 canvas, 222 mask,
+        // 220 cursor, 232 script, 226 screen setup, 231 outline.
         QTest::newRow("grid, ASCII, 300 characters") << "grid" << "" << times(300, a)
-                                                     << "Grid-" + times(236, a) + "-1920x1080.png" << 255;
-        QTest::newRow("grid, exactly at the limit") << "grid" << "" << times(236, a)
-                                                    << "Grid-" + times(236, a) + "-1920x1080.png" << 255;
-        QTest::newRow("grid, one byte over") << "grid" << "" << "b" + times(236, a)
-                                             << "Grid-b" + times(235, a) + "-1920x1080.png" << 255;
+                                                     << "Grid-" + times(229, a) + "-1920x1080.png" << 248;
+        QTest::newRow("grid, exactly at the limit") << "grid" << "" << times(229, a)
+                                                    << "Grid-" + times(229, a) + "-1920x1080.png" << 248;
+        QTest::newRow("grid, one byte over") << "grid" << "" << "b" + times(229, a)
+                                             << "Grid-b" + times(228, a) + "-1920x1080.png" << 248;
         QTest::newRow("grid, cleaned before the cut") << "grid" << "" << ">\\n" + times(300, a)
-                                                      << "Grid- " + times(235, a) + "-1920x1080.png" << 255;
+                                                      << "Grid- " + times(228, a) + "-1920x1080.png" << 248;
         QTest::newRow("canvas, two-byte letter at the cut") << "canvas" << "a" + times(200, e) << ""
-                                                            << "Canvas-a" + times(116, e) + " 1920x1080.png" << 254;
-        QTest::newRow("canvas, emoji ends exactly at the limit") << "canvas" << times(230, a) + smile + "z" << ""
-                                                                 << "Canvas-" + times(230, a) + smile
-                + " 1920x1080.png" << 255;
-        QTest::newRow("mask, three-byte letter at the cut") << "mask" << times(100, snow) << ""
-                                                            << "Canvas-Mask-" + times(76, snow) + " 1920x1080.png"
-                                                            << 254;
-        QTest::newRow("cursor, emoji across the cut") << "cursor" << times(226, a) + smile << ""
-                                                      << "Canvas-Cursor-" + times(226, a) + " 1920x1080.png" << 254;
+                                                            << "Canvas-a" + times(113, e) + " 1920x1080.png" << 248;
+        QTest::newRow("canvas, two-byte letter across the cut") << "canvas" << times(200, e) << ""
+                                                                << "Canvas-" + times(113, e) + " 1920x1080.png" << 247;
+        QTest::newRow("canvas, emoji ends exactly at the limit") << "canvas" << times(223, a) + smile + "z" << ""
+                                                                 << "Canvas-" + times(223, a) + smile
+                + " 1920x1080.png" << 248;
+        QTest::newRow("mask, three-byte letters up to the limit") << "mask" << times(100, snow) << ""
+                                                                  << "Canvas-Mask-" + times(74, snow) + " 1920x1080.png"
+                                                                  << 248;
+        QTest::newRow("cursor, emoji across the cut") << "cursor" << times(219, a) + smile << ""
+                                                      << "Canvas-Cursor-" + times(219, a) + " 1920x1080.png" << 247;
         QTest::newRow("solo, emoji in the grid name") << "solo" << "Main" << times(100, smile)
-                                                      << "Canvas-Main " + times(57, smile) + "-1920x1080.png" << 254;
+                                                      << "Canvas-Main " + times(55, smile) + "-1920x1080.png" << 246;
         QTest::newRow("solo, canvas name fills the room") << "solo" << times(300, a) << "Left"
-                                                          << "Canvas-" + times(234, a) + "-1920x1080.png" << 255;
+                                                          << "Canvas-" + times(227, a) + "-1920x1080.png" << 248;
         QTest::newRow("grid, lone surrogate written as three bytes")
-            << "grid" << "" << times(233, a) + QChar(0xD800) + "zz"
-            << "Grid-" + times(233, a) + QChar(0xD800) + "-1920x1080.png" << 255;
-        QTest::newRow("script, ASCII") << "script" << times(300, a) << "" << "AE script - " + times(239, a) + ".jsx"
-                                       << 255;
+            << "grid" << "" << times(226, a) + QChar(0xD800) + "zz"
+            << "Grid-" + times(226, a) + QChar(0xD800) + "-1920x1080.png" << 248;
+        QTest::newRow("script, ASCII") << "script" << times(300, a) << "" << "AE script - " + times(232, a) + ".jsx"
+                                       << 248;
         QTest::newRow("screen setup, two-byte letters") << "screen setup" << times(200, e) << ""
-                                                        << "Resolume Export - " + times(116, e) + ".xml" << 254;
+                                                        << "Resolume Export - " + times(113, e) + ".xml" << 248;
         QTest::newRow("outline, emoji") << "outline" << times(100, smile) << ""
-                                        << "SVG Export - " + times(59, smile) + ".svg" << 253;
+                                        << "SVG Export - " + times(57, smile) + ".svg" << 245;
     }
     void fittedNames()
     {
@@ -139,8 +144,10 @@ private slots:
         QCOMPARE(got, expected);
         QCOMPARE(QFile::encodeName(got).size(), bytes);
         QTemporaryDir dir;
-        QFile file(dir.filePath(got));
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        for (const QByteArray &content : {QByteArray("first"), QByteArray("second")}) {
+            QString error;
+            QVERIFY2(writeFileWhole(dir.filePath(got), content, &error), qPrintable(error));
+        }
     }
 };
 

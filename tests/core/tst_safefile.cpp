@@ -4,9 +4,11 @@
 #include "core/safefile.h"
 
 #include "specialfiles.h"
+#include "unwritableplace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +119,59 @@ private slots:
         QCOMPARE(read(name + QStringLiteral(".bak2")), QByteArray("not a list"));
         QVERIFY(!special.wasOpened());
         QVERIFY(special.stillThere());
+    }
+
+    // A write that fails leaves the old file whole and says why, in the
+    // system's words: a full disk (Qt's commit answers true when the last
+    // buffered write fails), a pipe or a device in the file's place, and a
+    // name that fits the file system but not the temporary name beside it
+    // (the file is replaced the second time).
+    void failedWritesKeepTheOldFile_data()
+    {
+        addUnwritablePlaceRows("writer", {"file", "picture"});
+        for (const char *writer : {"file", "picture"})
+            QTest::addRow("%s, 250-byte name saved again", writer)
+                << writer << "long name" << QStringLiteral("File name too long");
+        QTest::newRow("backup copy, full disk") << "backup copy" << "full disk" << QString();
+    }
+    void failedWritesKeepTheOldFile()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        const auto save = [&](const QString &name, QString *error) {
+            return writer == QStringLiteral("file") ? writeFileWhole(name, QByteArray(1200, 'n'), error)
+                                                    : writeImageWhole(name, picture, error);
+        };
+        const QByteArray old = "the old bytes";
+        QString error;
+        if (place == QStringLiteral("long name")) {
+            const QString name = path(QString(246, u'n') + QStringLiteral(".ty3"));
+            QVERIFY2(save(name, &error), qPrintable(error));
+            QVERIFY(write(name, old));
+            QVERIFY(!save(name, &error));
+            QCOMPARE(error, reason);
+            QCOMPARE(read(name), old);
+            return;
+        }
+        UnwritablePlace unwritable(place, QStringLiteral("Tessaly.pref"), old);
+        QVERIFY2(unwritable.ok(), qPrintable(unwritable.error()));
+        const QString name = unwritable.filePath();
+        if (writer == QStringLiteral("backup copy")) {
+            QCOMPARE(keepBackupCopy(name), QString());
+            QVERIFY(!mayReplaceUnreadFile(name));
+        } else {
+            QVERIFY(!save(name, &error));
+            QCOMPARE(error, reason);
+        }
+        QVERIFY(unwritable.untouched());
+        // Nothing left behind: no copy, no temporary file.
+        QStringList left = QDir(unwritable.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral(".filler"));
+        left.removeAll(QStringLiteral("Tessaly.pref.target"));
+        QCOMPARE(left, QStringList{QStringLiteral("Tessaly.pref")});
     }
 
     void unreadFileIsReplacedOnlyWithACopy()

@@ -7,6 +7,7 @@
 #include "core/tessalyapp.h"
 #include "document/window1.h"
 
+#include "fulldisk.h"
 #include "specialfiles.h"
 
 #include <QDir>
@@ -365,12 +366,104 @@ private slots:
         QCOMPARE(readFile(file(QStringLiteral("Tessaly.pref"))), bad);
     }
 
+    // The quit says the preferences could not be saved, and why; the file
+    // that was there stays whole.
+    void preferencesThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder in the file's place") << "folder" << QStringLiteral("It is a folder");
+        QTest::newRow("full disk") << "full disk" << QStringLiteral("No space left on device");
+    }
     void preferencesThatCannotBeSaved()
     {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        std::unique_ptr<FullDisk> disk;
+        const QByteArray old = "{ \"icon\": 5 }";
+        QString prefsFile = file(QStringLiteral("Tessaly.pref"));
+        if (place == QStringLiteral("full disk")) {
+            disk = std::make_unique<FullDisk>();
+            QVERIFY2(disk->ok(), qPrintable(disk->error()));
+            setDataFolderOverride(disk->path());
+            prefsFile = disk->filePath(QStringLiteral("Tessaly.pref"));
+            QFile f(prefsFile);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+            f.close();
+            QVERIFY2(disk->fill(), qPrintable(disk->error()));
+        }
         app()->Event_Opening();
-        QVERIFY(QDir().mkpath(file(QStringLiteral("Tessaly.pref")))); // a folder in the file's place
+        if (place == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(prefsFile));
+        m_asked.clear();
         app()->Event_Closing();
         QCOMPARE(messages(), QStringList{QStringLiteral("Could not save preferences.")});
+        QCOMPARE(m_asked.first().explanation, QDir::toNativeSeparators(prefsFile) + QStringLiteral(": ") + reason);
+        if (disk)
+            QCOMPARE(readFile(prefsFile), old);
+        setDataFolderOverride(folder());
+    }
+
+    // Data files linked into a folder of their own (a dotfile manager's)
+    // whose targets are not there yet: a first start, and each target is
+    // created through its link when its file is first written.
+    void danglingLinksAreFilledIn()
+    {
+        const QString elsewhere = QDir(m_dir->path()).filePath(QStringLiteral("dotfiles"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(folder()));
+        const QStringList names = {QStringLiteral("Tessaly.pref"), QStringLiteral("LEDType.lts"),
+                                   QStringLiteral("default.ty3")};
+        for (const QString &name : names)
+            QVERIFY(QFile::link(QDir(elsewhere).filePath(name), file(name)));
+        app()->Event_Opening();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(readFile(QDir(elsewhere).filePath(QStringLiteral("LEDType.lts"))), builtInLedTypeText());
+        Window1::instance()->SaveFileXml(true);
+        app()->Event_Closing();
+        for (const MessageRequest &r : m_asked)
+            QFAIL(qPrintable(r.message + QLatin1Char(' ') + r.explanation));
+        QVERIFY(QJsonDocument::fromJson(readFile(QDir(elsewhere).filePath(QStringLiteral("Tessaly.pref")))).isObject());
+        QVERIFY(readFile(QDir(elsewhere).filePath(QStringLiteral("default.ty3"))).contains("<gridList"));
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo(file(name)).isSymLink(), qPrintable(name));
+        // The next start reads what the last one wrote.
+        app()->Event_Opening();
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // A default grid list that could not be read is written over by "Save
+    // Default list" only with a copy of it beside it: where no copy can be
+    // made, the save says so, the file and the unsaved mark stay.
+    void unreadDefaultListWithoutACopyIsNotWrittenOver()
+    {
+        const QByteArray bad = "<gridList><canvas>";
+        writeFile(QStringLiteral("default.ty3"), bad);
+        setBackupCopyHook([](const QString &) { return QString(); });
+        app()->Event_Opening();
+        QCOMPARE(messages(), QStringList{QStringLiteral("XML Error.")});
+        m_asked.clear();
+        app()->newChanges = true;
+        Window1 *main = Window1::instance();
+        main->setWindowTitle(QStringLiteral("Editor - before.ty3"));
+        main->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+        QCOMPARE(messages(), QStringList{QStringLiteral("The file could not be created!")});
+        QVERIFY2(m_asked.first().explanation.contains(QDir::toNativeSeparators(file(QStringLiteral("default.ty3")))),
+                 qPrintable(m_asked.first().explanation));
+        QCOMPARE(readFile(file(QStringLiteral("default.ty3"))), bad);
+        QVERIFY(!QFile::exists(file(QStringLiteral("default.ty3.bak"))));
+        QVERIFY(app()->newChanges);
+        QCOMPARE(main->windowTitle(), QStringLiteral("Editor - before.ty3"));
+
+        // Once a copy can be made, the save keeps it and writes the list.
+        setBackupCopyHook({});
+        m_asked.clear();
+        main->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(readFile(file(QStringLiteral("default.ty3.bak"))), bad);
+        QVERIFY(readFile(file(QStringLiteral("default.ty3"))).contains("<gridList"));
+        QVERIFY(!app()->newChanges);
+        app()->newChanges = false;
     }
 
     void checkChanges_data()

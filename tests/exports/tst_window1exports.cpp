@@ -2,6 +2,7 @@
 // through the Services hooks), the written files, the picture dialogs of the
 // compositing export, and what the window keeps unchanged.
 #include "exportreaders.h"
+#include "realsavedialogs.h"
 
 #include "canvas/canvasview.h"
 #include "commands/mainmenubar.h"
@@ -54,9 +55,7 @@ private:
     QList<Dialog> m_dialogs;
     QStringList m_answers; // file names (in m_dir) given to the dialogs in turn; "" cancels
     QList<MessageRequest> m_messages;
-    QString m_startFolder;
-    QStringList m_shown;   // names the real save dialogs showed
-    QStringList m_refused; // names a real dialog would not take
+    std::unique_ptr<RealSaveDialogs> m_real;
 
     void answerDialogs(const QStringList &answers)
     {
@@ -87,37 +86,13 @@ private:
     QList<int> selection() const { return w->selectedRows(); }
 
     // The real save dialogs, each answered as a user who takes the name it
-    // shows: Return in its name field. A dialog still open after Return is
-    // cancelled and its name noted as refused. The dialogs open in m_dir.
-    void takeEverySuggestion()
-    {
-        Services::setSaveFileHandler({});
-        QDir::setCurrent(m_dir.path());
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!field) {
-                dialog->reject();
-                return;
-            }
-            m_shown << field->text();
-            QTest::keyClick(field, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                m_refused << field->text();
-                dialog->reject();
-            }
-        });
-        poll->start(20);
-    }
+    // shows (realsavedialogs.h). The dialogs open in m_dir.
+    void takeEverySuggestion() { m_real = std::make_unique<RealSaveDialogs>(m_dir.path()); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_startFolder = QDir::currentPath();
         if (!PreferencesModule::Preferences())
             PreferencesModule::Initialize(QStringLiteral("TessalyExportsTest"));
         w = Window1::instance();
@@ -131,8 +106,6 @@ private slots:
         QDir().mkpath(m_dir.path());
         m_dialogs.clear();
         m_messages.clear();
-        m_shown.clear();
-        m_refused.clear();
         Services::setMessageHandler([this](const MessageRequest &m, QWidget *) {
             m_messages << m;
             return MessageAnswer::Action;
@@ -163,10 +136,7 @@ private slots:
 
     void cleanup()
     {
-        for (QTimer *t : findChildren<QTimer *>())
-            delete t;
-        if (!m_startFolder.isEmpty())
-            QDir::setCurrent(m_startFolder);
+        m_real.reset();
         Services::setSaveFileHandler({});
         Services::setMessageHandler({});
         setExportRandom({});
@@ -353,10 +323,10 @@ private slots:
         w->withGrids = true;
         w->AfterEffect(true);
 
-        QVERIFY2(m_refused.isEmpty(), qPrintable("refused: " + m_refused.join(QLatin1Char('\n'))));
+        QVERIFY2(m_real->refused.isEmpty(), qPrintable("refused: " + m_real->refused.join(QLatin1Char('\n'))));
         for (const MessageRequest &m : m_messages)
             QFAIL(qPrintable(m.message + QLatin1Char(' ') + m.explanation));
-        QCOMPARE(m_shown.size(), 4); // script, grid, cursor, mask
+        QCOMPARE(m_real->shown.size(), 4); // script, grid, cursor, mask
         const QStringList scripts = QDir(m_dir.path()).entryList({QStringLiteral("*.jsx")}, QDir::Files);
         QCOMPARE(scripts.size(), 1);
         QString error;

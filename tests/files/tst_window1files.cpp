@@ -12,7 +12,9 @@
 #include "files/gridlistfile.h"
 #include "files/legacygridfile.h"
 
+#include "realsavedialogs.h"
 #include "specialfiles.h"
+#include "unwritableplace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +28,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tessaly;
 
@@ -103,6 +109,7 @@ class TestWindow1Files : public QObject
     QTemporaryDir m_dir;
     Window1 *w = nullptr;
     QStringList m_messages;
+    QStringList m_explanations; // the smaller text of each message
     QList<MessageAnswer> m_answers;
     QStringList m_openPaths;  // answers of the open dialog, in order ("" cancels)
     QStringList m_savePaths;  // answers of the save dialog
@@ -187,18 +194,13 @@ private slots:
         Services::setAltKeyOverride(false);
         Services::setMessageHandler([this](const MessageRequest &r, QWidget *) {
             m_messages << r.message;
+            m_explanations << r.explanation;
             return m_answers.isEmpty() ? MessageAnswer::Action : m_answers.takeFirst();
         });
         Services::setOpenFileHandler([this](QWidget *, const QString &, const QString &, const QString &filter) {
             m_filters << filter;
             return m_openPaths.isEmpty() ? QString() : m_openPaths.takeFirst();
         });
-        Services::setSaveFileHandler(
-            [this](QWidget *, const QString &, const QString &suggested, const QString &filter) {
-                m_suggested << suggested;
-                m_filters << filter;
-                return m_savePaths.isEmpty() ? QString() : m_savePaths.takeFirst();
-            });
         w = Window1::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -206,7 +208,15 @@ private slots:
 
     void init()
     {
+        // Set again each time: a test with the real dialogs takes it away.
+        Services::setSaveFileHandler(
+            [this](QWidget *, const QString &, const QString &suggested, const QString &filter) {
+                m_suggested << suggested;
+                m_filters << filter;
+                return m_savePaths.isEmpty() ? QString() : m_savePaths.takeFirst();
+            });
         m_messages.clear();
+        m_explanations.clear();
         m_answers.clear();
         m_openPaths.clear();
         m_savePaths.clear();
@@ -311,7 +321,7 @@ private slots:
         c.canvasName = QString(300, u'x');
         w->document()->setCanvas(c);
         w->SaveFileXml(false);
-        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(241, u'x') + ".ty3"});
+        QCOMPARE(m_suggested, QStringList{"Grid List " + QString(234, u'x') + ".ty3"});
     }
 
     void saveDefaultAndStartUp()
@@ -364,6 +374,49 @@ private slots:
         compareDocuments(Snapshot::of(w), before);
     }
 
+    // A default list its user may write but not read (mode 0200): as root
+    // every file can be read, so the program runs as nobody in a child
+    // process. The start cannot open the list and can keep no copy of it;
+    // "Save Default list" then leaves it as it is and says so.
+    void unreadableDefaultOfAnotherUser()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("Tessaly"));
+        const QString file = QDir(folder).filePath(QStringLiteral("default.ty3"));
+        QVERIFY(QDir().mkpath(folder));
+        m_savePaths << file;
+        w->SaveFileXml(false);
+        const QByteArray saved = readFile(file);
+        QVERIFY(saved.contains("<gridList"));
+        for (const QString &p : {home.path(), folder, file})
+            QVERIFY2(::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0, qPrintable(p));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        // This program, where nobody may run it whatever folder it was built in.
+        const QString program = QDir(home.path()).filePath(QStringLiteral("saver"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOther | QFileDevice::ReadOther));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSALY_TEST_SAVE_DEFAULT_IN"), folder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                QStringLiteral("--clear-groups"), program});
+        QVERIFY2(child.waitForFinished(120000), qPrintable(child.errorString()));
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(err));
+        const QStringList told = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(told, (QStringList{QStringLiteral("The file could not be opened."),
+                                    QStringLiteral("The file could not be created!"), QStringLiteral("unsaved")}));
+        QCOMPARE(readFile(file), saved);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0200));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".bak")));
+    }
+
     void failedSaves_data()
     {
         QTest::addColumn<QString>("target");
@@ -398,6 +451,143 @@ private slots:
         QVERIFY(!w->lastSaveOk);
         QCOMPARE(readFile(path(QStringLiteral("plain.txt"))), QByteArray("plain"));
         QVERIFY(QFileInfo(path(QStringLiteral("taken.ty3"))).isDir());
+    }
+
+    // A save that cannot be written leaves the file that was there whole
+    // and says why: a full disk (where Qt reports a cut file as written),
+    // or a pipe or a device (or a link to one) in the file's place, which is
+    // never written over. The title and the unsaved mark stay.
+    void failedSavesKeepTheOldFile_data()
+    {
+        addUnwritablePlaceRows("command", {"Save Grid List", "Save Default list", "Save Canvas", "Save Grid"});
+    }
+    void failedSavesKeepTheOldFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        editedDocument();
+        const QString name = command == QStringLiteral("Save Default list") ? QStringLiteral("default.ty3")
+            : command == QStringLiteral("Save Grid List")                  ? QStringLiteral("show.ty3")
+                                                                           : QStringLiteral("picture.png");
+        UnwritablePlace unwritable(place, name, "the old bytes");
+        QVERIFY2(unwritable.ok(), qPrintable(unwritable.error()));
+        const QString file = unwritable.filePath();
+        w->setWindowTitle(QStringLiteral("Editor - before.ty3"));
+        App()->newChanges = true;
+        w->lastSaveOk = true;
+        setDataFolderOverride(unwritable.folder());
+        m_savePaths << file;
+        if (command == QStringLiteral("Save Grid List")) {
+            trigger("FileSaveXML");
+        } else if (command == QStringLiteral("Save Default list")) {
+            trigger("FileSaveDefault");
+        } else if (command == QStringLiteral("Save Canvas")) {
+            w->canvasGridSelect(1);
+            QTest::mouseClick(w->SaveAsCanvas, Qt::LeftButton);
+        } else {
+            w->GridsList->selectRow(0);
+            QTest::mouseClick(w->SaveAsGrid, Qt::LeftButton);
+        }
+        setDataFolderOverride(dataFolder());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
+        QCOMPARE(m_explanations.first(), QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+        QVERIFY(unwritable.untouched());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Editor - before.ty3"));
+        QVERIFY(App()->newChanges);
+        if (command.endsWith(QStringLiteral("list"), Qt::CaseInsensitive))
+            QVERIFY(!w->lastSaveOk);
+    }
+
+    // Names made up from a 300-character canvas or grid name leave room for
+    // the temporary name a replacing save writes first: each kind, taken as
+    // the real dialog shows it, is saved a second time over the first,
+    // answering Yes to the dialog's question.
+    void longNamesSaveTwice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("letter"); // the canvas and grid names: 300 of it
+        for (const char *kind : {"grid list", "grid picture", "canvas picture", "solo canvas picture", "mask picture",
+                                 "script", "screen setup", "outline"})
+            QTest::addRow("%s", kind) << kind << QStringLiteral("x");
+        QTest::newRow("grid list, three-byte letters") << "grid list" << QStringLiteral("\u96EA");
+        QTest::newRow("grid picture, two-byte letters") << "grid picture" << QStringLiteral("\u00E9");
+    }
+    void longNamesSaveTwice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, letter);
+        editedDocument();
+        CanvasSettings c = w->document()->canvas();
+        c.canvasName = letter.repeated(300);
+        w->document()->setCanvas(c);
+        w->document()->setCellText(0, ColName, letter.repeated(300));
+        const QString folder = path(QStringLiteral("long"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        RealSaveDialogs dialogs(folder);
+        for (int i = 0; i < 2; ++i) {
+            if (kind == QStringLiteral("grid list")) {
+                trigger("FileSaveXML");
+            } else if (kind == QStringLiteral("grid picture")) {
+                w->canvasGridSelect(0);
+                w->GridsList->selectRow(0);
+                trigger("saveGridCanvasMenu");
+            } else if (kind.endsWith(QStringLiteral("canvas picture")) || kind == QStringLiteral("mask picture")) {
+                w->canvasGridSelect(1);
+                w->GridsList->selectRow(0);
+                w->Grid_Solo->setChecked(kind.startsWith(QStringLiteral("solo")));
+                w->MaskMode->setChecked(kind.startsWith(QStringLiteral("mask")));
+                trigger("saveGridCanvasMenu");
+            } else if (kind == QStringLiteral("script")) {
+                w->withGrids = false;
+                w->AfterEffect(false);
+            } else {
+                trigger(kind == QStringLiteral("outline") ? "svgExportMenu" : "ExportResolumeExport");
+            }
+        }
+        w->Grid_Solo->setChecked(false);
+        w->MaskMode->setChecked(false);
+        for (qsizetype i = 0; i < m_messages.size(); ++i)
+            QFAIL(qPrintable(m_messages.at(i) + QLatin1Char(' ') + m_explanations.at(i)));
+        QCOMPARE(dialogs.refused, QStringList());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown.at(1), dialogs.shown.at(0));
+        QCOMPARE(dialogs.questions.size(), 1); // the second time only
+        const QString name = dialogs.shown.first();
+        QVERIFY2(QFile::encodeName(name).size() <= 248, qPrintable(name));
+        QVERIFY(name.contains(letter.repeated(20)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
+    }
+
+    // A name typed in the dialog may still be too long to replace the file:
+    // the message says so in the system's words, the file keeps what the
+    // first save wrote and the unsaved mark stays.
+    void typedNameTooLongSaysWhy()
+    {
+        editedDocument();
+        const QString folder = path(QStringLiteral("typed"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QString(246, u'y') + QStringLiteral(".ty3"); // 250 bytes
+        RealSaveDialogs dialogs(folder);
+        dialogs.typed = QStringList{name, name};
+        trigger("FileSaveXML");
+        QVERIFY(m_messages.isEmpty());
+        const QString file = QDir(folder).filePath(name);
+        const QByteArray first = readFile(file);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Editor - ") + name);
+
+        w->document()->setCellText(0, ColName, QStringLiteral("changed"));
+        App()->newChanges = true;
+        trigger("FileSaveXML");
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The file could not be created!")});
+        QCOMPARE(m_explanations.first(), QDir::toNativeSeparators(file) + QStringLiteral(": File name too long"));
+        QCOMPARE(readFile(file), first);
+        QVERIFY(App()->newChanges);
+        QVERIFY(!w->lastSaveOk);
     }
 
     void saveAnswerOfTheQuestionUsesTheRealWriter_data()
@@ -869,9 +1059,31 @@ private slots:
     }
 };
 
+// The child of unreadableDefaultOfAnotherUser, run as another user: starts
+// with the data folder given, chooses Save Default list with changes made,
+// and prints every message and whether the changes are still unsaved.
+static int saveDefaultAsAnotherUser(const QString &folder)
+{
+    setDataFolderOverride(folder);
+    Services::setMessageHandler([](const MessageRequest &r, QWidget *) {
+        std::printf("%s\n", qPrintable(r.message));
+        return MessageAnswer::Action;
+    });
+    App()->Event_Opening();
+    App()->newChanges = true;
+    Window1::instance()->menuItem(QStringLiteral("FileSaveDefault"))->trigger();
+    if (App()->newChanges)
+        std::printf("unsaved\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     TessalyApp app(argc, argv);
+    const QString childFolder = qEnvironmentVariable("TESSALY_TEST_SAVE_DEFAULT_IN");
+    if (!childFolder.isEmpty())
+        return saveDefaultAsAnotherUser(childFolder);
     app.setQuitOnLastWindowClosed(false);
     TestWindow1Files test;
     return QTest::qExec(&test, argc, argv);

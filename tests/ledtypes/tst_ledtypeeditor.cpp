@@ -11,6 +11,7 @@
 #include "ledtypes/ledtypelistview.h"
 #include "ledtypes/ledtypemodel.h"
 
+#include "fulldisk.h"
 #include "specialfiles.h"
 
 #include <QAction>
@@ -125,6 +126,7 @@ private slots:
     {
         if (ledTypeEditor::exists())
             ledTypeEditor::instance()->close();
+        setDataFolderOverride(m_dir->path());
         QTest::qWait(1);
         Services::setOpenFileHandler({});
         Services::setSaveFileHandler({});
@@ -577,6 +579,46 @@ private slots:
         QVERIFY(m_asked.first().explanation.contains(QStringLiteral("LEDType.lts")));
         QCOMPARE(app()->types.size(), 2); // the commit stands for the run
         QVERIFY(QFileInfo(userFile()).isDir());
+    }
+
+    // On a full disk the close leaves the list on disk whole and says why;
+    // a list start-up could not read gets no empty copy and is not written
+    // over. The commit stands for the run.
+    void closeOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("unread");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a list that was read") << false << QStringLiteral("The file could not be created!");
+        QTest::newRow("a list start-up could not read") << true << QStringLiteral("Could not save the LED type list.");
+    }
+    void closeOnAFullDisk()
+    {
+        QFETCH(bool, unread);
+        QFETCH(QString, message);
+        FullDisk disk;
+        QVERIFY2(disk.ok(), qPrintable(disk.error()));
+        setDataFolderOverride(disk.path());
+        const QByteArray old = unread ? QByteArray("this is no LED type list <")
+                                      : ledTypeListText({named(QStringLiteral("A"))}, QStringLiteral("2.220-1728"));
+        writeFile(userFile(), old);
+        QVERIFY2(disk.fill(), qPrintable(disk.error()));
+        app()->LoadTypes();
+        QCOMPARE(app()->typesUnread, unread);
+        m_asked.clear();
+
+        ledTypeEditor *w = openEditor({"A"});
+        QVERIFY(w);
+        w->appendRows({named(QStringLiteral("B"))});
+        w->close();
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, message);
+        if (!unread)
+            QCOMPARE(m_asked.first().explanation,
+                     QDir::toNativeSeparators(userFile()) + QStringLiteral(": No space left on device"));
+        QCOMPARE(readFile(userFile()), old);
+        QVERIFY(!QFile::exists(userFile() + QStringLiteral(".bak")));
+        QCOMPARE(app()->types.size(), 2);
+        QCOMPARE(app()->typesUnread, unread);
     }
 
     // ---- Import and export ----
