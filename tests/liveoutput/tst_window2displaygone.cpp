@@ -6,6 +6,7 @@
 // end. The fault is a race with the thread, so the scenario runs several
 // rounds.
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "livefixture.h"
@@ -36,6 +37,11 @@ int runProgram(int argc, char **argv)
     QTest::mouseClick(w->LiveBtn, Qt::LeftButton);
     if (!QTest::qWaitFor([] { return Window2::exists() && Window2::instance()->positions().xPos > 20; }, 120000))
         return 3;
+    // A new canvas every few frames keeps the thread busy with whole frames,
+    // as editing with the output open does.
+    QTimer edits;
+    QObject::connect(&edits, &QTimer::timeout, w, [w] { w->T_Canvas->click(); });
+    edits.start(20);
     std::fprintf(stdout, "%s\n", DrawingMark.constData());
     std::fflush(stdout);
     return app.exec();
