@@ -302,18 +302,30 @@ XmlInput decodeXmlInput(const QByteArray &bytes, const XmlShapeLimits &limits)
                         .arg(declaration.columnNumber());
         return out;
     }
-    QStringDecoder decoder;
-    if (!declaration.documentEncoding().isEmpty())
-        decoder = QStringDecoder(declaration.documentEncoding().toString().toUtf8().constData());
-    else
-        decoder = QStringDecoder(QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8));
+    // The decoder is made where it is used and never moved: a decoder that
+    // Qt builds on ICU (UTF-7, EUC-JP, Shift_JIS, ...) counts broken bytes
+    // through a pointer to its own state, which a moved-from decoder takes
+    // along, and would report none. Stateless: the text is decoded in one
+    // call, so bytes left over at its end (a character cut off) are broken
+    // too. Broken bytes decode to U+0000, which no XML text holds, to find
+    // the place.
+    const QByteArray declared = declaration.documentEncoding().toString().toUtf8();
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInvalidToNull;
+    QStringDecoder decoder = declared.isEmpty()
+        ? QStringDecoder(QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8), flags)
+        : QStringDecoder(declared.constData(), flags);
     if (!decoder.isValid()) {
         out.error = QStringLiteral("Encoding %1 is unsupported").arg(declaration.documentEncoding());
         return out;
     }
     QString text = decoder(bytes);
     if (decoder.hasError()) {
-        out.error = QStringLiteral("The text is not valid %1").arg(QString::fromLatin1(decoder.name()));
+        // (A character cut off at the end may still come as U+FFFD.)
+        qsizetype broken = text.indexOf(QChar(0));
+        if (broken < 0)
+            broken = text.indexOf(QChar(QChar::ReplacementCharacter));
+        out.error = QStringLiteral("The text is not valid %1 (%2)")
+                        .arg(QString::fromLatin1(decoder.name()), placeOf(text, broken < 0 ? text.size() : broken));
         return out;
     }
 

@@ -5,9 +5,69 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessaly {
+
+namespace {
+
+// Every worker whose thread may be running. The process stops and joins them
+// all on its way out, however it ends: Qt itself calls exit() when the
+// display connection breaks, with windows (and their workers) still open,
+// and a thread that draws on while static objects are destroyed faults.
+struct RunningWorkers
+{
+    std::mutex mutex;
+    std::vector<LiveWorker *> workers;
+};
+
+RunningWorkers &runningWorkers()
+{
+    // Never destroyed: the stop at exit may come after static destructors.
+    static RunningWorkers *running = new RunningWorkers;
+    return *running;
+}
+
+void stopRunningWorkers()
+{
+    RunningWorkers &running = runningWorkers();
+    // Held while stopping, so that no worker is destroyed meanwhile.
+    std::lock_guard<std::mutex> lock(running.mutex);
+    for (LiveWorker *worker : running.workers)
+        worker->stop();
+}
+
+// exit() destroys the calling thread's thread_local objects before any
+// object of static storage and before the atexit functions: a guard of the
+// thread that makes the workers (the main thread) stops them first. The
+// atexit function covers an exit() called from another thread.
+struct StopWorkersAtExit
+{
+    StopWorkersAtExit()
+    {
+        static const bool registered = std::atexit(stopRunningWorkers) == 0;
+        Q_UNUSED(registered);
+    }
+    ~StopWorkersAtExit() { stopRunningWorkers(); }
+};
+
+void registerWorker(LiveWorker *worker)
+{
+    thread_local StopWorkersAtExit guard;
+    RunningWorkers &running = runningWorkers();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    running.workers.push_back(worker);
+}
+
+void unregisterWorker(LiveWorker *worker)
+{
+    RunningWorkers &running = runningWorkers();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    running.workers.erase(std::remove(running.workers.begin(), running.workers.end(), worker), running.workers.end());
+}
+
+} // namespace
 
 TickRuleResult applyTickRules(const TickRuleInputs &in, std::int64_t xPos, std::int64_t yPos)
 {
@@ -156,11 +216,13 @@ bool drawLiveFrame(LiveFrame &frame, const LiveInputs &in, LivePositions &pos, S
 LiveWorker::LiveWorker(LiveInputs initial)
     : m_inputs(std::move(initial))
 {
+    registerWorker(this);
     m_thread = std::thread([this] { run(); });
 }
 
 LiveWorker::~LiveWorker()
 {
+    unregisterWorker(this);
     stop();
 }
 

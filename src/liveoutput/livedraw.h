@@ -126,7 +126,9 @@ bool drawLiveFrame(LiveFrame &frame, const LiveInputs &in, LivePositions &pos, S
                    bool advance = true);
 
 // The drawing worker: one std::thread, started by the constructor, stopped
-// and joined by stop() and the destructor.
+// and joined by stop() and the destructor, and by the process's exit() for
+// a worker still running then (Qt ends the program with exit() when its
+// display goes away, windows open).
 class LiveWorker
 {
 public:

@@ -212,6 +212,14 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><ledType><product>"
                           "<ledType productName=\"+280-\"/></product></ledType>")
             << "unpaired surrogate";
+        QTest::newRow("UTF-7 with broken base64")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><ledType><product>"
+                          "<ledType manufacturer=\"+!!-\"/></product></ledType>")
+            << "not valid UTF-7";
+        QTest::newRow("EUC-JP with a code no character is assigned to")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><ledType><product>"
+                          "<ledType manufacturer=\"\xA4\xA2\xA9\xA1\"/></product></ledType>")
+            << "not valid EUC-JP";
     }
     void hostileListsAreRefused()
     {

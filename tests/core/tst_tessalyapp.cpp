@@ -235,6 +235,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?><gridList><canvas/></gridList>");
         QTest::newRow("cut off") << builtInLedTypeText().left(500);
+        QTest::newRow("UTF-7 with broken base64")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><ledType><product>"
+                          "<ledType manufacturer=\"+!!-\"/></product></ledType>");
+        QTest::newRow("EUC-JP with a code no character is assigned to")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><ledType><product>"
+                          "<ledType manufacturer=\"\xA4\xA2\xA9\xA1\"/></product></ledType>");
     }
     void badLedTypeListIsKept()
     {

@@ -139,6 +139,37 @@ private slots:
         QTest::newRow("UTF-7 declared, whole characters")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"B+APw-hne\"/>")
             << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"Bühne\"/>") << QString();
+        QTest::newRow("UTF-7 declared, a character spelt in base64 and one spelt directly")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"+AGE-a +2D3coQ-\"/>")
+            << QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"aa \U0001F4A1\"/>")
+            << QString();
+        QTest::newRow("EUC-JP declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r v=\"\xA5\xD1\xA5\xCD\xA5\xEB\"/>")
+            << QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r v=\"\u30D1\u30CD\u30EB\"/>")
+            << QString();
+        QTest::newRow("Shift_JIS declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r v=\"\x83p\x83l\x83\x8B\"/>")
+            << QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r v=\"\u30D1\u30CD\u30EB\"/>")
+            << QString();
+        // Codecs that Qt reaches through ICU stand in for bytes they cannot
+        // decode (with U+FFFD or U+001A) and say so only through the decoder.
+        QTest::newRow("UTF-7 declared, broken base64")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r manufacturer=\"+!!-\"/>") << QString()
+            << "not valid UTF-7 (line 1, column 56)";
+        QTest::newRow("EUC-JP declared, bytes no character has")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r v=\"\xA4\xA2\xFF\xFE\"/>") << QString()
+            << "not valid EUC-JP (line 1, column 47)";
+        QTest::newRow("EUC-JP declared, a code no character is assigned to")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r v=\"\xA9\xA1\"/>") << QString()
+            << "not valid EUC-JP (line 1, column 46)";
+        QTest::newRow("Shift_JIS declared, a lead byte with no trail byte")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r v=\"\x81\xFF\"/>") << QString()
+            << "not valid Shift_JIS (line 1, column 49)";
+        QTest::newRow("EUC-JP declared, a character cut off at the end")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r/>\xA4") << QString()
+            << "not valid EUC-JP (line 1, column 44)";
+        QTest::newRow("UTF-8, a character cut off at the end") << QByteArray("<r/>\xC3") << QString()
+                                                                << "not valid UTF-8 (line 1, column 5)";
         QTest::newRow("UTF-7 declared, half a surrogate pair")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"+280-\"/>") << QString()
             << "unpaired surrogate, which is no character (line 1, column 45)";

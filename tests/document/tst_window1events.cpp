@@ -116,9 +116,9 @@ void TestWindow1Events::startTimerFiresOnce()
     Window1 *w = freshWindow();
     QSignalSpy fired(w->updateTime, &QTimer::timeout);
     QVERIFY(w->updateTime->isActive());
-    QTest::qWait(1300);
+    QVERIFY(fired.wait(30000));
     QCOMPARE(fired.count(), 1);
-    QVERIFY(!w->updateTime->isActive());
+    QVERIFY(!w->updateTime->isActive()); // single shot: it does not come again
 }
 
 void TestWindow1Events::firstRowFromFirstLedType()

@@ -299,6 +299,18 @@ private slots:
         QTest::newRow("UTF-7 that decodes to half a surrogate pair")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas outH=\"+280-\"/></gridList>")
             << "unpaired surrogate";
+        QTest::newRow("UTF-7 with broken base64")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas canvasName=\"+!!-\"/>"
+                          "</gridList>")
+            << "not valid UTF-7";
+        QTest::newRow("EUC-JP with a code no character is assigned to")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><gridList><canvas canvasName=\"\xA4\xA2"
+                          "\xA9\xA1\"/></gridList>")
+            << "not valid EUC-JP";
+        QTest::newRow("Shift_JIS with a code no character is assigned to")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><gridList><canvas canvasName=\"\x85\x40\"/>"
+                          "</gridList>")
+            << "not valid Shift_JIS";
     }
     void hostileFilesAreRefused()
     {
@@ -322,6 +334,12 @@ private slots:
         QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gridList><canvas "
                                                   "canvasName=\"B\xfchne\" outH=\"280\"/></gridList>")
                                     << QStringLiteral("Bühne");
+        QTest::newRow("EUC-JP") << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><gridList><canvas "
+                                              "canvasName=\"\xA5\xD1\xA5\xCD\xA5\xEB\" outH=\"280\"/></gridList>")
+                                << QString::fromUtf16(u"\u30D1\u30CD\u30EB");
+        QTest::newRow("Shift_JIS") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><gridList><canvas "
+                                                 "canvasName=\"\x83p\x83l\x83\x8B\" outH=\"280\"/></gridList>")
+                                   << QString::fromUtf16(u"\u30D1\u30CD\u30EB");
     }
     void otherEncodingsReadBackTheSame()
     {

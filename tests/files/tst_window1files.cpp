@@ -647,6 +647,10 @@ private slots:
         QTest::newRow("UTF-7 that decodes to half a surrogate pair")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas outH=\"+280-\"/></gridList>")
             << QStringLiteral("XML Error.") << false;
+        QTest::newRow("UTF-7 with broken base64")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><gridList><canvas canvasName=\"+!!-\"/>"
+                          "</gridList>")
+            << QStringLiteral("XML Error.") << false;
         QByteArray crowded = "<gridList><canvas";
         for (int i = 0; i < 100000; ++i)
             crowded += " a" + QByteArray::number(i) + "=\"\"";

@@ -246,6 +246,9 @@ void TestGridListEditor::initTestCase()
     w->Event_Opening();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The Alt key poll would change listState whenever it ticks between two
+    // steps of a test; here it ticks only when a test calls poll().
+    w->optionTimer1->stop();
 }
 
 void TestGridListEditor::init()
@@ -1195,6 +1198,7 @@ void TestGridListEditor::altWheel()
 
 void TestGridListEditor::pointerTracking()
 {
+    QVERIFY(!w->optionTimer1->isActive());
     w->GorC = true;
     w->row = 0;
     Services::setAltKeyOverride(true);
@@ -1219,16 +1223,21 @@ void TestGridListEditor::pointerTracking()
     w->GorC = false;
     QTest::mouseMove(list()->viewport(), cellCentre(1, ColOffsetY));
     QCOMPARE(w->row, 0);
-    // The Alt key itself.
+    // The Alt key itself, as the poll sees it.
     w->GorC = true;
-    w->optionTimer1_KeyDown();
+    Services::setAltKeyOverride(true);
+    w->optionTimer1->poll();
     QCOMPARE(w->listState, QStringLiteral("altPressed"));
-    w->optionTimer1_KeyUp();
+    Services::setAltKeyOverride(false);
+    w->optionTimer1->poll();
     QCOMPARE(w->listState, QString());
     w->GorC = false;
     w->listState = QStringLiteral("normal");
-    w->optionTimer1_KeyDown();
+    Services::setAltKeyOverride(true);
+    w->optionTimer1->poll();
     QCOMPARE(w->listState, QStringLiteral("normal"));
+    Services::setAltKeyOverride(false);
+    w->optionTimer1->poll();
 }
 
 void TestGridListEditor::scrollBarWheel()

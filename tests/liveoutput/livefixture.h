@@ -81,4 +81,18 @@ inline QPair<int, int> runDown(const QImage &img, int x, const QColor &colour)
     return {first, count};
 }
 
+// No bar, in either the colours of the colour box or white, crosses the
+// middle row or the middle column of a frame (both away from the fixture's
+// grid, where the canvas has none of those colours).
+inline bool barless(const QImage &frame)
+{
+    if (frame.isNull())
+        return false;
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::white)}) {
+        if (runOf(frame, frame.height() / 2, colour).first >= 0 || runDown(frame, frame.width() / 2, colour).first >= 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace tessaly::testing

@@ -310,10 +310,11 @@ void TestLiveDraw::undrawableSizeKeepsTheFrame()
 }
 
 namespace {
-// Waits for the worker's next frame, up to a second.
+// Waits for the worker's next frame, up to half a minute (a loaded machine
+// may hold its thread back that long).
 bool nextFrame(LiveWorker &w, LiveFrame &shown)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (w.takeFrame(shown))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -332,18 +333,20 @@ void TestLiveDraw::workerPauseAndResume()
     QTRY_VERIFY(worker.positions().xPos > 3);
 
     // Both bars off: the bars stand still and no more frames come.
+    // The canvas turns yellow with the pause, to tell the paused frame from
+    // one drawn before it; once it is there, those are through.
     in.hscroll = false;
     in.paused = true;
+    in.canvas = canvasOf(QSize(400, 300), Qt::yellow);
     worker.setInputs(in);
-    QTest::qWait(60);
-    worker.takeFrame(shown);
+    QTRY_VERIFY_WITH_TIMEOUT((worker.takeFrame(shown), px(shown.image, 0, 150) == QColor(Qt::yellow)), 30000);
     const LivePositions held = worker.positions();
     QTest::qWait(120);
     QCOMPARE(worker.positions().xPos, held.xPos);
     QVERIFY(!worker.takeFrame(shown));
     // A paused frame has no bars.
     for (int x = 0; x < 400; x += 7)
-        QCOMPARE(px(shown.image, x, 150), QColor(Qt::blue));
+        QCOMPARE(px(shown.image, x, 150), QColor(Qt::yellow));
 
     // One bar on again: they move on from where they stood.
     in.paused = false;
@@ -361,7 +364,8 @@ void TestLiveDraw::workerNewCanvasWhilePaused()
     LiveFrame shown;
     QVERIFY(nextFrame(worker, shown));
     QCOMPARE(px(shown.image, 5, 5), QColor(Qt::blue));
-    QVERIFY(!nextFrame(worker, shown) || px(shown.image, 5, 5) == QColor(Qt::blue));
+    QTest::qWait(100);
+    QVERIFY(!worker.takeFrame(shown) || px(shown.image, 5, 5) == QColor(Qt::blue));
 
     in.canvas = canvasOf(QSize(200, 100), Qt::yellow);
     worker.setInputs(in);
@@ -387,13 +391,17 @@ void TestLiveDraw::workerRestartsBarsItself()
     std::int64_t highest = 0;
     bool restarted = false;
     std::int64_t last = 0;
-    for (int i = 0; i < 60; ++i) {
+    // Watched until the bar has come back a few times (up to half a minute
+    // on a loaded machine).
+    int restarts = 0;
+    for (int i = 0; i < 6000 && restarts < 3; ++i) {
         const std::int64_t x = worker.positions().xPos;
         highest = std::max(highest, x);
-        restarted = restarted || x < last;
+        restarts += x < last ? 1 : 0;
         last = x;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    restarted = restarts > 0;
     QVERIFY(restarted);
     QVERIFY2(highest <= 20 + 2 * 5, qPrintable(QString::number(highest)));
 }

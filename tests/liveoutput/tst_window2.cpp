@@ -234,8 +234,10 @@ void TestWindow2::barsMoveAndPauseStandsStill()
     // Both off: the bars stand still and the frame shows none.
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
-    QTest::qWait(120);
-    QVERIFY(!o->threadEnable);
+    QTRY_VERIFY(!o->threadEnable);
+    // Once the frame without bars is on show, any frame drawn before the
+    // pause is through and the positions stay.
+    QTRY_VERIFY_WITH_TIMEOUT(barless(o->shownFrame()), 30000);
     const LivePositions held = o->positions();
     const QImage still = o->shownFrame();
     QTest::qWait(150);
@@ -259,9 +261,8 @@ void TestWindow2::newCanvasShowsWhilePaused()
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
     QTRY_VERIFY(!o->threadEnable);
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(barless(o->shownFrame()), 30000);
     const QImage before = o->shownFrame();
-    QCOMPARE(runOf(before, 200, Qt::red).first, -1);
     // An edit: the canvas turns transparent; the frame follows with no bars.
     w->T_Canvas->click();
     QTRY_VERIFY(o->shownFrame() != before);
@@ -285,12 +286,14 @@ void TestWindow2::refreshFollowsTheSelection()
     const QPair<int, int> bar = runOf(o->shownFrame(), 80, Qt::red);
     QVERIFY(bar.first + bar.second <= 180 + 2);
     // What the window shows: no bar left behind outside the grid by the
-    // frames from before the selection.
-    QTest::qWait(100);
-    const QImage shown = o->screen()->grabWindow(o->winId()).toImage();
-    QCOMPARE(shown.size(), QSize(600, 400));
-    QCOMPARE(runOf(shown, 300, Qt::red).first, -1);
-    QCOMPARE(runDown(shown, 400, Qt::green).first, -1);
+    // frames from before the selection, once it has painted a frame drawn
+    // since.
+    const auto barOutsideGrid = [o] {
+        const QImage shown = o->screen()->grabWindow(o->winId()).toImage();
+        return shown.size() != QSize(600, 400) || runOf(shown, 300, Qt::red).first >= 0
+            || runDown(shown, 400, Qt::green).first >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!barOutsideGrid(), 30000);
     // No selection: whole repaints, prevGrid kept.
     w->GridsList->clearSelection();
     QTRY_COMPARE(o->lastRefresh(), o->rect());

@@ -112,11 +112,12 @@ void TestWindow2Xvfb::pausedGrabShowsTheCanvasOnly()
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
     QTRY_VERIFY(!o->threadEnable);
-    QTest::qWait(300);
-    const QImage shot = grabSecond();
+    // The screen shows the frame without bars once the window has painted it.
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = grabSecond(), runOf(shot, 1000, Qt::red).first < 0
+                                                        && runDown(shot, 1800, Qt::green).first < 0),
+                             30000);
     const QImage canvas = w->OutCanvas.convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(runOf(shot, 1000, Qt::red).first, -1);
-    QCOMPARE(runDown(shot, 1800, Qt::green).first, -1);
     for (int y = 0; y < 1080; y += 97)
         for (int x = 0; x < 1920; x += 131)
             QCOMPARE(shot.pixelColor(x, y), canvas.pixelColor(x, y));

@@ -600,7 +600,11 @@ void TestPrefsWindow::closingDuringQuitLeavesTheMainWindow()
     // Exit: the main window closes, which quits the program, and the
     // application then closes every window while the main one is closing.
     QTimer::singleShot(0, w, [this] { w->close(); });
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    // Against a hang only: generous, and gone with this test.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(120000);
     QCOMPARE(QApplication::exec(), 0);
     QTRY_VERIFY(!PrefsWindow::exists());
     QCOMPARE(prefFile().value("icon"), QJsonValue(3)); // saved
