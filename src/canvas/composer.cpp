@@ -28,10 +28,17 @@ QImage newPicture(int w, int h)
     return allocatePicture(w, h, false, nullptr);
 }
 
-// A 72 dpi device to measure texts the way they are drawn into the pictures.
+// A 72 dpi device (a point is a pixel) to measure texts the way they are
+// drawn into the pictures; made once, from memory of its own.
 const QImage &measureDevice()
 {
-    static const QImage device = newPicture(1, 1);
+    static const QImage device = [] {
+        constexpr int DotsPerMeterAt72 = 2835;
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(DotsPerMeterAt72);
+        image.setDotsPerMeterY(DotsPerMeterAt72);
+        return image;
+    }();
     return device;
 }
 
