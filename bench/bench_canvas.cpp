@@ -9,7 +9,12 @@
 //       selection-change completion, the editor painted at 54%;
 // each as a median, and as a ratio to one allocation and fill of the canvas
 // picture measured in the same run. Then the peak memory of a 16000 x 16000
-// canvas. Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench/bench_canvas
+// canvas. Last, a 16000 x 16000 canvas filled by one grid of 1 pixel tiles
+// with every overlay on: (d) its composition from scratch, as at the start of
+// the program, against a warm fill of a picture of its size, and (e) the
+// start with such a file: the grid list loaded, its grid rendered, the canvas
+// composed and the editor painted once.
+// Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench/bench_canvas
 #include "canvas/canvasview.h"
 #include "canvas/composer.h"
 #include "canvas/editorcanvas.h"
@@ -19,6 +24,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPainter>
@@ -240,5 +247,63 @@ int main(int argc, char **argv)
     const long after = peakRssMb();
     std::printf("16000x16000 canvas: peak RSS grew %ld MB (canvas %ld MB, grid pictures %ld MB; budget %ld MB)\n",
                 after - before, canvasMb, gridsMb, gridsMb + 2 * canvasMb);
+
+    // (d) and (e): a canvas filled by one grid of 256 million tiles.
+    const QByteArray tinyTiles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gridList><canvas outH=\"16000\" outV=\"16000\" "
+        "raster=\"True\" originCursor=\"True\" largeText=\"True\"><grid partName=\"P\" gridName=\"Tiny\" "
+        "tileX=\"1\" tileY=\"1\" cols=\"16000\" rows=\"16000\" offX=\"0\" offY=\"0\" "
+        "background=\"25% Colour\" grid=\"True\" raster=\"True\" tileID=\"True\" circle=\"True\" "
+        "cross=\"True\" corner=\"True\" logo=\"True\" colorBars=\"True\" gradTile=\"False\" "
+        "gridStats=\"True\"/></canvas></gridList>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiny.ty3"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(tinyTiles) != tinyTiles.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    file.close();
+    w->OutCanvas = QImage();
+    w->canvasView()->composer.reset();
+    const int bigRuns = 5;
+    std::vector<double> starts, composes, bigFills;
+    for (int k = 0; k < bigRuns; ++k) {
+        // The start: a window with nothing in it yet loads the file.
+        w->document()->removeAllRows();
+        w->OutCanvas = QImage();
+        w->canvasView()->composer.reset();
+        w->canvasView()->zoomCache.clear();
+        w->openApp = true;
+        starts.push_back(timeMs([&] {
+            w->LoadFileXml(path);
+            paintEditor();
+        }));
+        if (!w->lastLoadOk || w->document()->count() != 1 || w->document()->rowAt(0).picture.isNull()) {
+            std::fprintf(stderr, "the 16000 x 16000 grid list was not loaded\n");
+            return 1;
+        }
+    }
+    const CompositionInputs tinyInputs = currentCompositionInputs(w);
+    w->OutCanvas = QImage();
+    w->canvasView()->composer.reset();
+    QImage bigWarm(16000, 16000, QImage::Format_ARGB32_Premultiplied);
+    bigWarm.fill(Qt::black);
+    for (int k = 0; k < bigRuns; ++k) {
+        bigFills.push_back(timeMs([&] { bigWarm.fill(k % 2 ? Qt::black : Qt::white); }));
+        composes.push_back(timeMs([&] {
+            CanvasComposer composer;
+            QImage canvas;
+            if (!composer.compose(tinyInputs, canvas).ok)
+                std::exit(1);
+        }));
+    }
+    bigWarm = QImage();
+    const double bf = median(bigFills), d = median(composes), e = median(starts);
+    std::printf("canvas 16000x16000, one grid of 16000x16000 1 px tiles, every overlay on, %d runs, medians\n",
+                bigRuns);
+    std::printf("  fill of an existing picture    : %8.2f ms (warm memory)\n", bf);
+    std::printf("  (d) composition from scratch   : %8.2f ms  = %.2f x warm fill\n", d, d / bf);
+    std::printf("  (e) start: load, paint editor  : %8.2f ms  = %.2f x warm fill\n", e, e / bf);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/prefranges.h"
 #include "render/bandpainting.h"
 #include "render/paintcontext.h"
+#include "render/picturememory.h"
 #include "document/griddocument.h"
 
 #include <QFontMetricsF>
@@ -17,22 +18,27 @@ namespace tessaly {
 
 namespace {
 
-constexpr int DotsPerMeterAt72 = 2835; // 72 pixels per inch: a point is a pixel
-
+// Every picture made here is written whole (filled, or drawn band by band
+// over a background of its own), so its memory is taken as it is found:
+// from the pictures' memory, where large ones are kept when let go and
+// mapped in huge pages when new (memory new to the program costs far more
+// the first time it is written than drawing a canvas does).
 QImage newPicture(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.setDotsPerMeterY(DotsPerMeterAt72);
-    image.setDotsPerMeterX(DotsPerMeterAt72);
-    return image;
+    return allocatePicture(w, h, false, nullptr);
 }
 
-// A 72 dpi device to measure texts the way they are drawn into the pictures.
+// A 72 dpi device (a point is a pixel) to measure texts the way they are
+// drawn into the pictures; made once, from memory of its own.
 const QImage &measureDevice()
 {
-    static const QImage device = newPicture(1, 1);
+    static const QImage device = [] {
+        constexpr int DotsPerMeterAt72 = 2835;
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(DotsPerMeterAt72);
+        image.setDotsPerMeterY(DotsPerMeterAt72);
+        return image;
+    }();
     return device;
 }
 

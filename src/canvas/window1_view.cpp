@@ -79,10 +79,30 @@ QImage shownPicture(const Window1 *w)
 
 // ---- What a grid picture is rendered from --------------------------------
 
-// The key of what row index is rendered from now: the renderer's own inputs.
+// The key of the pixels a render of `in` gives: the renderer's own inputs,
+// less the view values where they draw nothing. The canvas view draws grid
+// number prefixes only with grid numbers on; the colour key held fills only
+// the selected grid, and only while the live output is open. So a grid list
+// loaded in the canvas view and shown in the grid view, or a new selection,
+// renders nothing again.
+quint64 renderedPixelsKey(RenderInputs in)
+{
+    if (!in.canvas.gridNumbers)
+        in.canvasView = false;
+    const bool keyFill = !sameText(in.bgOveride, QStringLiteral("Normal")) && in.win2Open
+        && in.selectedRow == in.rowIndex;
+    if (!keyFill) {
+        in.bgOveride = QStringLiteral("Normal");
+        in.selectedRow = -1;
+        in.win2Open = false;
+    }
+    return qHash(in);
+}
+
+// The key of what row index is rendered from now.
 quint64 renderKey(const Window1 *w, int index)
 {
-    return qHash(w->renderInputs(index));
+    return renderedPixelsKey(w->renderInputs(index));
 }
 
 // True when row index's picture was rendered from the inputs it has now. A
@@ -234,7 +254,7 @@ void storeRender(Window1 *w, int index, const RenderInputs &in, const RenderResu
     if (rendered) {
         w->scaledWidth = scaledSide(result.picture.width(), w->mScale);
         w->scaledHeight = scaledSide(result.picture.height(), w->mScale);
-        markRendered(w, index, qHash(in));
+        markRendered(w, index, renderedPixelsKey(in));
     }
     if (result.outcome == RenderResult::Outcome::OutOfMemory) {
         // Told once for the inputs that failed, not at every refresh after.

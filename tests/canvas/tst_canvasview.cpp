@@ -87,6 +87,8 @@ private slots:
     void longRefreshShowsTheWaitCursor();
     void randomGridsRenderAtEveryFullRefresh();
     void onlyPreferencesTheRendererReadsRenderAgain();
+    void onlyViewValuesThatDrawRenderAgain_data();
+    void onlyViewValuesThatDrawRenderAgain();
     void gridViewRebuildIsConsumedByPaint();
     void failedRenderEndsTheRebuild_data();
     void failedRenderEndsTheRebuild();
@@ -378,6 +380,66 @@ void TestCanvasView::onlyPreferencesTheRendererReadsRenderAgain()
     prefs->Set(QStringLiteral("omitWeight"), 0);
     w->UpdateScreen(true);
     QCOMPARE(cv->calls, (QStringList{"compose", "repaint editor"}));
+}
+
+void TestCanvasView::onlyViewValuesThatDrawRenderAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("gridNumbers");
+    QTest::addColumn<QString>("overrideColour"); // the colour key held
+    QTest::addColumn<bool>("liveOutput");
+    QTest::addColumn<bool>("rendersAgain");
+    QTest::newRow("to grid view") << "view" << false << "Normal" << false << false;
+    QTest::newRow("to grid view, grid numbers") << "view" << true << "Normal" << false << true;
+    QTest::newRow("selection") << "selection" << false << "Normal" << true << false;
+    QTest::newRow("selection, colour key without live output") << "selection" << false << "Red" << false << false;
+    QTest::newRow("selection, colour key, live output") << "selection" << false << "Red" << true << true;
+}
+
+// The view values the renderer reads draw something only in some cases:
+// the canvas view's grid number prefixes with grid numbers on, the colour
+// key's fill on the selected grid while the live output is open. Where they
+// draw nothing, a change of them keeps the picture (a grid list loaded at
+// the start is rendered in the canvas view and shown in the grid view).
+void TestCanvasView::onlyViewValuesThatDrawRenderAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, gridNumbers);
+    QFETCH(QString, overrideColour);
+    QFETCH(bool, liveOutput);
+    QFETCH(bool, rendersAgain);
+    DebugLog::instance().setEnabled(false);
+    CanvasSettings c = w->document()->canvas();
+    c.gridNumbers = gridNumbers;
+    w->document()->setCanvas(c);
+    GridRow g;
+    g.text = {"10", "10", "4", "4", "0", "0", "Ids"};
+    g.background = QStringLiteral("25% Colour");
+    g.setCheck(ColIDs, true);
+    GridRow h = g;
+    h.text[ColOffsetX] = QStringLiteral("50");
+    addRows({g, h});
+    const auto restore = qScopeGuard([this] {
+        w->bgOveride = QStringLiteral("Normal");
+        w->win2Open = false;
+        w->GridsList->clearSelection();
+    });
+    w->bgOveride = overrideColour;
+    w->win2Open = liveOutput;
+    w->GridsList->selectRow(0);
+    w->GorC = true;
+    renderGrids(w, {0, 1});
+    QVERIFY(rowPictureIsCurrent(w, 0));
+    if (change == "view")
+        w->canvasGridSelect(0);
+    else
+        w->GridsList->selectRow(1);
+    QCOMPARE(rowPictureIsCurrent(w, 0), !rendersAgain);
+    record();
+    w->PicIndex = 0;
+    w->openApp = true; // the first paint renders the shown grid unless it is current
+    paint();
+    QCOMPARE(cv->calls.contains(QStringLiteral("render 0")), rendersAgain);
 }
 
 void TestCanvasView::gridViewRebuildIsConsumedByPaint()

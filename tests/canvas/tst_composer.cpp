@@ -1,6 +1,7 @@
 // The canvas picture, the cursor picture and the mask picture, checked by
 // pixels; and the kept-picture composition against one made from scratch.
 #include "canvas/composer.h"
+#include "render/picturememory.h"
 
 #include <QtTest>
 
@@ -106,6 +107,8 @@ private slots:
     void holderKeepsItsPicture();
     void bandsDrawTheSamePixels_data();
     void bandsDrawTheSamePixels();
+    void picturesInUsedMemoryAreWrittenWhole_data();
+    void picturesInUsedMemoryAreWrittenWhole();
 };
 
 void TestComposer::gridsAtTheirOffsets_data()
@@ -735,6 +738,71 @@ void TestComposer::bandsDrawTheSamePixels()
     if (canvas != "mask")
         QVERIFY(whiteIn(a, a.rect()) > 100);
     QVERIFY(a.pixelColor(100, 100) != a.pixelColor(350, 232)); // grid 3 against the background
+}
+
+void TestComposer::picturesInUsedMemoryAreWrittenWhole_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("bandHeight"); // 0: drawn whole
+    for (const char *picture : {"black", "transparent", "mask mode", "solo"}) {
+        QTest::addRow("%s canvas, whole", picture) << QString::fromLatin1(picture) << 0;
+        QTest::addRow("%s canvas, bands", picture) << QString::fromLatin1(picture) << 100;
+    }
+    QTest::newRow("cursor picture") << QStringLiteral("cursor") << 0;
+    QTest::newRow("mask picture") << QStringLiteral("mask") << 0;
+}
+
+// The pictures take their memory as they find it, from pictures let go:
+// every pixel is still drawn, the background included, whatever the memory
+// held. A picture of the canvas size, full of a colour no composition
+// draws, is let go before each one.
+void TestComposer::picturesInUsedMemoryAreWrittenWhole()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, bandHeight);
+    const QSize size(2048, 1024); // large enough for its memory to be kept
+    const QColor Magenta(255, 0, 255);
+    CompositionInputs in = bare();
+    in.outH = QString::number(size.width());
+    in.outV = QString::number(size.height());
+    in.transparentCanvas = picture == "transparent" || picture == "cursor";
+    in.maskMode = picture == "mask mode";
+    in.gridSolo = picture == "solo";
+    in.selectedRow = 1;
+    in.TP = 6;
+    in.grids << solidGrid(100, 100, "4", "3", "0", "0", Navy) << solidGrid(100, 50, "3", "4", "900", "500", Maroon);
+    {
+        QList<QImage> used; // every kept picture of this size, so that the next one is one of them
+        for (int i = 0; i < 3; ++i) {
+            used << allocatePicture(size.width(), size.height(), false, nullptr);
+            QVERIFY(!used.back().isNull());
+            used.back().fill(Magenta);
+        }
+    }
+    QImage image;
+    if (picture == "cursor") {
+        image = composeCursor(in, nullptr);
+    } else if (picture == "mask") {
+        image = composeMask(in);
+    } else {
+        CanvasComposer composer;
+        composer.setBandHeight(bandHeight > 0 ? bandHeight : std::numeric_limits<int>::max());
+        QVERIFY(composer.compose(in, image).ok);
+    }
+    QCOMPARE(image.size(), size);
+    // The background near the corners (inside the cursor picture's frame), between the grids and in the middle of
+    // the last band; the grids where they are drawn.
+    const bool black = !in.transparentCanvas || in.maskMode || picture == "mask";
+    const QColor background = black ? Black : QColor(Qt::transparent);
+    for (const QPoint p : {QPoint(2040, 5), QPoint(5, 1018), QPoint(2040, 1018), QPoint(600, 300),
+                           QPoint(1500, 950), QPoint(1200, 420)})
+        QCOMPARE(image.pixelColor(p), background);
+    const bool holes = picture == "mask" || picture == "mask mode";
+    const bool drawn = !holes && picture != "cursor";
+    QCOMPARE(image.pixelColor(950, 600), holes ? QColor(Qt::transparent) : drawn ? Maroon : background);
+    QCOMPARE(image.pixelColor(150, 150), holes && !in.gridSolo ? QColor(Qt::transparent)
+                                         : drawn && !in.gridSolo ? Navy
+                                                                 : background);
 }
 
 QTEST_MAIN(TestComposer)
