@@ -12,7 +12,8 @@
 //   bench_render --largest        renders the largest pictures (over 2 GiB each,
 //                                 some 4.3 GB of memory) once each, both ways
 //   bench_render --tiny-tiles [runs]  16000 x 16000 grids of 1, 4 and 10 px tiles,
-//                                 fills only and every overlay (default 1 run;
+//                                 fills only, every overlay, and every overlay
+//                                 with gradient tiles (default 1 run;
 //                                 one 1 GB picture at a time)
 //   bench_render --long-name [runs]   a grid named with 1 MB of text in large text
 //
@@ -346,19 +347,18 @@ int tinyTiles(int runs)
     const int only = qEnvironmentVariableIntValue("BENCH_ONLY");
     int number = 0;
     for (const int tile : {1, 4, 10}) {
-        for (const bool overlays : {false, true}) {
+        for (const int kind : {0, 1, 2}) { // fills only, every overlay, and gradient tiles too
             if (only > 0 && ++number != only)
                 continue;
             RenderInputs in = everyOption(tile, tile, 16000 / tile, 16000 / tile, QStringLiteral("Tiny tiles"));
-            if (!overlays) {
-                for (int c = FirstCheckColumn; c <= LastCheckColumn; ++c)
-                    in.row.setCheck(c, false);
-            }
+            for (int c = FirstCheckColumn; c <= LastCheckColumn && kind == 0; ++c)
+                in.row.setCheck(c, false);
+            in.row.setCheck(ColGrad, kind == 2);
             const QSize size(16000, 16000);
             const double fill = warmFillMs(size, 5);
             const double pass = passMs(in, runs);
             out << QString::asprintf("%5d px tiles, %-14s pass %10.1f ms  warm fill %7.1f ms  x%7.1f\n", tile,
-                                     overlays ? "every overlay" : "fills only", pass, fill, pass / fill);
+                                     kind == 0 ? "fills only" : kind == 1 ? "every overlay" : "and gradient", pass, fill, pass / fill);
             out.flush();
         }
     }

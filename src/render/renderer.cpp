@@ -230,6 +230,20 @@ void Pass::tileLoop()
     const bool edgeCovers = edges && PaintContext::shortcuts() && edgeMode >= 0 && edgeMode <= 2
         && g.transparency() == 0;
     const QColor edgeModeOne = is("White") ? Black : White;
+    // Tiles no more than two pens wide or high, each taking its opaque edge
+    // as one fill of the whole tile (see the loop below), are opaque
+    // whatever their fill: a half tile is narrower still.
+    bool edgeFillsTiles = edgeCovers && tileX > 0 && tileY > 0;
+    if (edgeFillsTiles) {
+        const int p = std::min({g.penSize(), tileX, tileY});
+        edgeFillsTiles = tileX <= 2 * p || tileY <= 2 * p;
+        // Mode 1 draws black or white; the others the list's colours 1 .. size - 2.
+        if (edgeMode != 1) {
+            edgeFillsTiles = edgeFillsTiles && edgeColours.size() > 2;
+            for (qsizetype i = 1; i < edgeColours.size() - 1; ++i)
+                edgeFillsTiles = edgeFillsTiles && edgeColours.at(i).isValid() && edgeColours.at(i).rgba64().isOpaque();
+        }
+    }
 
     // A tile ID wider than its tile wraps, which moves it down by whole
     // lines, out of small tiles into the rows below, where the tiles drawn
@@ -252,6 +266,7 @@ void Pass::tileLoop()
             opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
         for (const QColor &colour : tileColours)
             opaqueFills = opaqueFills && colour.isValid() && colour.rgba64().isOpaque();
+        opaqueFills = opaqueFills || edgeFillsTiles;
     }
     // The IDs of a grid of more tiles than the text cache holds would only
     // push each other out of it.
@@ -358,6 +373,7 @@ void Pass::tileLoop()
     bool opaqueTiles = !gradient && g.transparency() == 0 && (!overrideFill || flag || overrideCol.rgba64().isOpaque());
     for (const QColor &colour : tileColours)
         opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
+    opaqueTiles = opaqueTiles || edgeFillsTiles;
     const bool standAlone = opaqueTiles && wholeWidth;
     const bool rowCopies = PaintContext::shortcuts() && !logging() && (standAlone || !(ids || vSweep));
     // The fewest lines any ID of row r takes wrapped at cw in the current
