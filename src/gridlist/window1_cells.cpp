@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
+#include <limits>
 #include <memory>
 
 namespace tessaly {
@@ -84,6 +85,10 @@ public:
     // held: the document's text that the field shows.
     void watch(QLineEdit *field, void (Window1::*handler)(), QString CanvasSettings::*held)
     {
+        // A field shows the document's text whole, however long a file
+        // brought it: a field cut short would differ from the document and
+        // be taken for an edit.
+        field->setMaxLength(std::numeric_limits<int>::max());
         field->installEventFilter(this);
         QObject::disconnect(field, &QLineEdit::editingFinished, m_window, handler);
         connect(field, &QLineEdit::editingFinished, this, [this, field, handler] {

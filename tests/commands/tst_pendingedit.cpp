@@ -54,6 +54,7 @@ private slots:
     // Last: without the mend these end the program.
     void questionComesFirst_data();
     void questionComesFirst();
+    void longLoadedTextsAreNotEdits();
 
 private:
     QLineEdit *typeInto(Field field, const QString &typed);
@@ -345,3 +346,37 @@ int main(int argc, char **argv)
 }
 
 #include "tst_pendingedit.moc"
+
+// Texts a file brings are not edits: a canvas name far longer than a line
+// edit holds by default stays whole through a command and a save, and
+// leaves nothing unsaved.
+void TestPendingEdit::longLoadedTextsAreNotEdits()
+{
+    const QString name = QString(40000, QLatin1Char('N'));
+    const QString path = m_dir.filePath(QStringLiteral("long name.ty3"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gridList><canvas outH=\"1920\" outV=\"1080\" canvasName=\""
+               + name.toLatin1()
+               + "\"><grid gridName=\"G\" tileX=\"20\" tileY=\"20\" cols=\"4\" rows=\"3\" offX=\"0\" offY=\"0\" "
+                 "background=\"25% Colour\"/></canvas></gridList>\n");
+    file.close();
+    w->LoadFileXml(path);
+    QVERIFY(w->lastLoadOk);
+    QCOMPARE(w->document()->canvas().canvasName, name);
+    QVERIFY(!App()->newChanges);
+    QVERIFY(activate(w));
+
+    choose(Way::Keys, QStringLiteral("ViewZoomIn"));
+    QCOMPARE(w->document()->canvas().canvasName, name);
+    QVERIFY(!App()->newChanges);
+
+    choose(Way::Keys, QStringLiteral("FileSaveXML"));
+    QTRY_VERIFY(QFile::exists(m_savePath + QStringLiteral(".ty3")));
+    QFile saved(m_savePath + QStringLiteral(".ty3"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const GridListFileContent content = parseGridList(saved.readAll(), CanvasSettings());
+    QVERIFY(content.ok());
+    QCOMPARE(content.data.canvas.canvasName.size(), name.size());
+    QVERIFY(m_messages.isEmpty());
+}
