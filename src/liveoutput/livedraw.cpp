@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace tessaly {
 
@@ -19,7 +21,8 @@ namespace {
 struct RunningWorkers
 {
     std::mutex mutex;
-    std::vector<LiveWorker *> workers;
+    // Each worker with the thread that made it.
+    std::vector<std::pair<LiveWorker *, std::thread::id>> workers;
 };
 
 RunningWorkers &runningWorkers()
@@ -29,19 +32,29 @@ RunningWorkers &runningWorkers()
     return *running;
 }
 
-void stopRunningWorkers()
+// Stops the workers made by thread maker, or every worker when maker is
+// no thread.
+void stopWorkersOf(std::thread::id maker)
 {
     RunningWorkers &running = runningWorkers();
     // Held while stopping, so that no worker is destroyed meanwhile.
     std::lock_guard<std::mutex> lock(running.mutex);
-    for (LiveWorker *worker : running.workers)
-        worker->stop();
+    for (const auto &[worker, made] : running.workers) {
+        if (maker == std::thread::id() || made == maker)
+            worker->stop();
+    }
+}
+
+void stopRunningWorkers()
+{
+    stopWorkersOf(std::thread::id());
 }
 
 // exit() destroys the calling thread's thread_local objects before any
 // object of static storage and before the atexit functions: a guard of the
 // thread that makes the workers (the main thread) stops them first. The
-// atexit function covers an exit() called from another thread.
+// atexit function covers an exit() called from another thread. A thread
+// that ends otherwise stops only the workers it made.
 struct StopWorkersAtExit
 {
     StopWorkersAtExit()
@@ -49,7 +62,7 @@ struct StopWorkersAtExit
         static const bool registered = std::atexit(stopRunningWorkers) == 0;
         Q_UNUSED(registered);
     }
-    ~StopWorkersAtExit() { stopRunningWorkers(); }
+    ~StopWorkersAtExit() { stopWorkersOf(std::this_thread::get_id()); }
 };
 
 void registerWorker(LiveWorker *worker)
@@ -57,14 +70,14 @@ void registerWorker(LiveWorker *worker)
     thread_local StopWorkersAtExit guard;
     RunningWorkers &running = runningWorkers();
     std::lock_guard<std::mutex> lock(running.mutex);
-    running.workers.push_back(worker);
+    running.workers.emplace_back(worker, std::this_thread::get_id());
 }
 
 void unregisterWorker(LiveWorker *worker)
 {
     RunningWorkers &running = runningWorkers();
     std::lock_guard<std::mutex> lock(running.mutex);
-    running.workers.erase(std::remove(running.workers.begin(), running.workers.end(), worker), running.workers.end());
+    std::erase_if(running.workers, [worker](const auto &entry) { return entry.first == worker; });
 }
 
 } // namespace

@@ -63,6 +63,7 @@ private slots:
     void workerNewCanvasWhilePaused();
     void workerRestartsBarsItself();
     void workerStopsWhateverItsState();
+    void threadEndStopsOnlyItsWorkers();
 };
 
 void TestLiveDraw::tickRules_data()
@@ -425,3 +426,23 @@ void TestLiveDraw::workerStopsWhateverItsState()
 
 QTEST_GUILESS_MAIN(TestLiveDraw)
 #include "tst_livedraw.moc"
+
+// A thread that made a worker and ends stops the workers it made, and no
+// other: the live output of the main thread draws on.
+void TestLiveDraw::threadEndStopsOnlyItsWorkers()
+{
+    LiveInputs in = inputsFor(canvasOf(QSize(64, 64), Qt::blue), QSize(64, 64));
+    in.hscroll = true;
+    LiveWorker mine(in);
+    QTRY_VERIFY_WITH_TIMEOUT(mine.positions().xPos > 3, 30000);
+    bool otherRan = false;
+    std::thread other([&] {
+        LiveWorker theirs(in);
+        otherRan = theirs.running();
+    });
+    other.join();
+    QVERIFY(otherRan);
+    QVERIFY(mine.running());
+    const std::int64_t x = mine.positions().xPos;
+    QTRY_VERIFY_WITH_TIMEOUT(mine.positions().xPos != x, 30000);
+}
