@@ -235,14 +235,20 @@ void TestWindow2::barsMoveAndPauseStandsStill()
     w->Hscroll->setChecked(false);
     w->Vscroll->setChecked(false);
     QTRY_VERIFY(!o->threadEnable);
-    // Once the frame without bars is on show, any frame drawn before the
-    // pause is through and the positions stay.
-    QTRY_VERIFY_WITH_TIMEOUT(barless(o->shownFrame()), 30000);
-    const LivePositions held = o->positions();
-    const QImage still = o->shownFrame();
-    QTest::qWait(150);
-    QCOMPARE(o->positions().xPos, held.xPos);
-    QCOMPARE(o->shownFrame(), still);
+    // A frame without bars comes on show, and the positions and the frame
+    // then stand still (a barless frame drawn just before the pause, with
+    // the bars past the edge, may still be followed by one more).
+    LivePositions held;
+    QImage still;
+    const auto standsStill = [&] {
+        if (!barless(o->shownFrame()))
+            return false;
+        held = o->positions();
+        still = o->shownFrame();
+        QTest::qWait(150);
+        return o->positions().xPos == held.xPos && o->positions().yPos == held.yPos && o->shownFrame() == still;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(standsStill(), 30000);
     QCOMPARE(runOf(still, frame.height() / 2, Qt::white).first, -1);
 
     // One on again: moving from where they stood.
