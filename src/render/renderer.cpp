@@ -259,15 +259,13 @@ void Pass::tileLoop()
         areaRight += side(c, cols, halfCol, tileX);
     for (qint64 r = 1; double(r) <= rows; ++r)
         areaBottom += side(r, rows, halfRow, tileY);
-    bool opaqueFills = false;
-    if (ids) {
-        opaqueFills = PaintContext::shortcuts() && !gradient && g.transparency() == 0;
-        if (overrideFill && !flag)
-            opaqueFills = opaqueFills && overrideCol.rgba64().isOpaque();
-        for (const QColor &colour : tileColours)
-            opaqueFills = opaqueFills && colour.isValid() && colour.rgba64().isOpaque();
-        opaqueFills = opaqueFills || edgeFillsTiles;
-    }
+    // Every tile opaque: its fill (no gradient, no transparency, opaque
+    // colours) or its edge covers it whole.
+    bool opaqueTiles = !gradient && g.transparency() == 0 && (!overrideFill || flag || overrideCol.rgba64().isOpaque());
+    for (const QColor &colour : tileColours)
+        opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
+    opaqueTiles = opaqueTiles || edgeFillsTiles;
+    const bool opaqueFills = ids && PaintContext::shortcuts() && opaqueTiles;
     // The IDs of a grid of more tiles than the text cache holds would only
     // push each other out of it.
     if (ids && std::ceil(cols) * std::ceil(rows) > double(LabelCache::instance().capacity()))
@@ -370,10 +368,6 @@ void Pass::tileLoop()
     // nothing under any row but what lies under every row) and none of its
     // tile IDs shows: such a row is copied from the first row drawn like it.
     const bool vSweep = is("Full V Colour sweep");
-    bool opaqueTiles = !gradient && g.transparency() == 0 && (!overrideFill || flag || overrideCol.rgba64().isOpaque());
-    for (const QColor &colour : tileColours)
-        opaqueTiles = opaqueTiles && colour.isValid() && colour.rgba64().isOpaque();
-    opaqueTiles = opaqueTiles || edgeFillsTiles;
     const bool standAlone = opaqueTiles && wholeWidth;
     const bool rowCopies = PaintContext::shortcuts() && !logging() && (standAlone || !(ids || vSweep));
     // The fewest lines any ID of row r takes wrapped at cw in the current
