@@ -88,8 +88,7 @@ bool Prefs::Save(QString *error)
         if (error)
             *error = m_file.isEmpty()
                 ? QStringLiteral("The preferences were never loaded.")
-                : failedFileExplanation(m_file, QStringLiteral("It could not be read when the program started and "
-                                                               "no copy of it could be made, so it is left as it is."));
+                : unreadFileKeptExplanation(m_file);
         return false;
     }
     const QByteArray text = QJsonDocument(m_values).toJson(QJsonDocument::Indented);

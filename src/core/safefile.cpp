@@ -155,6 +155,13 @@ QString failedFileExplanation(const QString &path, const QString &reason)
     return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
 }
 
+QString unreadFileKeptExplanation(const QString &path)
+{
+    return QStringLiteral("The file \"%1\" could not be read when the program started and no copy of it could be "
+                          "made, so it is left as it is.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 namespace {
 
 std::function<QString(const QString &)> &backupCopyHook()

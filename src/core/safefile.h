@@ -47,6 +47,10 @@ bool writeImageWhole(const QString &path, const QImage &image, QString *error = 
 // the writer gave, "<path>: <reason>".
 QString failedFileExplanation(const QString &path, const QString &reason);
 
+// The explanation under a failure message when a data file that could not be
+// read is kept instead of being written over.
+QString unreadFileKeptExplanation(const QString &path);
+
 // Copies path to a backup beside it ("<name>.bak", or "<name>.bak2", ... when
 // that is taken by a different file) unless an identical backup exists,
 // written whole like the files above.

@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -211,11 +210,7 @@ void Window1::SaveFileXml(bool asDefault)
         // The default list start-up could not read is the only copy of what
         // it holds: it stays until a copy of it can be kept.
         debugLog(QStringLiteral("Default list not written: no copy could be made of ") + path);
-        Services::alert(CannotCreate,
-                        QStringLiteral("The file \"%1\" could not be read when the program started and no copy of "
-                                       "it could be made, so it is left as it is.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        this);
+        Services::alert(CannotCreate, unreadFileKeptExplanation(path), this);
         return;
     }
     QString error;
